@@ -1,0 +1,27 @@
+#pragma once
+
+// This process: its arguments, pid, standard output, other processes and termination.
+
+#include <string>
+#include <vector>
+
+#include "platform/accessibility.h"
+
+namespace tarvello::platform {
+
+// The process's argument list, the program path first (NSProcessInfo.arguments).
+std::vector<std::string> processArguments();
+// getpid().
+Pid currentPid();
+
+// Writes to standard output; flushStandardOutput pushes it out at once.
+void writeStandardOutput(const std::string& text);
+void flushStandardOutput();
+
+// NSTask: starts the executable with the arguments without waiting; false when it cannot start.
+bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments);
+
+// [NSApp terminate:nil]: the application ends in the ordinary way.
+void terminateApplication();
+
+}  // namespace tarvello::platform

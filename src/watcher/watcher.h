@@ -1,0 +1,53 @@
+#pragma once
+
+// Follows the running applications, holds one accessibility observer per eligible one, and
+// answers each new window or sheet with five delayed dialog checks on its own queue.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/accessibility.h"
+#include "platform/dispatch.h"
+#include "platform/workspace.h"
+
+namespace tarvello {
+
+// Shared by the five checks of one event, so that the event is counted at most once.
+struct FixToken {
+    bool counted = false;
+};
+
+// True when any command-line argument, the program path included, equals "--debug".
+bool debugOutput();
+
+class Watcher : public std::enable_shared_from_this<Watcher> {
+public:
+    // The one watcher of the process, created on first use; creating it starts nothing.
+    static Watcher& shared();
+
+    std::atomic<bool> enabled{true};
+    std::int64_t fixedCount = 0;
+    std::function<void()> onChange;
+    std::map<platform::Pid, platform::Observer> observers;
+    bool started = false;
+    platform::SerialQueue axQueue{"Tarvello.ax", platform::QualityOfService::userInitiated};
+    const std::vector<double> delays{0.05, 0.2, 0.45, 0.8, 1.3};
+    std::map<platform::Pid, std::int64_t> failures;
+
+    void start();
+    void attach(const platform::RunningApplication& application, bool force);
+    void detach(platform::Pid pid);
+    void syncApps();
+    void scheduleChecks(platform::Pid pid);
+    void runCheck(platform::Pid pid, const std::shared_ptr<FixToken>& token);
+    void countFix(const std::shared_ptr<FixToken>& token);
+
+    // Ends the process-wide instance; only the simulated desktop calls it, between instances.
+    static void resetShared();
+};
+
+}  // namespace tarvello
