@@ -16,6 +16,10 @@ void mainQueueAsync(Task task);
 // True while the current code runs on the main queue (the main thread).
 bool onMainQueue();
 
+// Marks code that may run only on the main queue: the simulated desktop counts each breach so
+// tests can insist there are none; on the Mac it traps in debug builds.
+void expectMainQueue();
+
 enum class QualityOfService { unspecified, background, utility, userInitiated, userInteractive };
 
 // A serial dispatch queue: one task at a time, autorelease frequency inherited, no target
