@@ -1,5 +1,6 @@
 #include "platform/sim/world.h"
 
+#include "platform/sim/accessibility_sim.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/scheduler.h"
 
@@ -7,6 +8,7 @@ namespace tarvello::sim {
 
 void resetWorld() {
     resetScheduler();
+    resetAccessibility();
     setClock(0.0);
 }
 
