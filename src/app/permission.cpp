@@ -51,8 +51,8 @@ void Model::relaunch(bool justGrantedFlag) {
     platform::expectMainQueue();
     if (timer_) timer_->invalidate();
     const std::string bundlePath = platform::mainBundlePath();
-    platform::launchProcess(kShell, {"-c", kRelaunchCommand, bundlePath,
-                                     justGrantedFlag ? kJustGrantedArgument : ""});
+    platform::launchProcess(
+        kShell, {"-c", kRelaunchCommand, bundlePath, justGrantedFlag ? kJustGrantedArgument : ""});
     platform::terminateApplication();
 }
 
