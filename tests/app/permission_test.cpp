@@ -95,9 +95,12 @@ TEST_F(Permission, TheFirstTickComesTwoSecondsAfterStartUpAndThenEveryTwo) {
 }
 
 TEST_F(Permission, TheTickHoldsTheModelWeakly) {
+    sim::setDefault("helpShown", {platform::DefaultsObjectKind::boolean, true});
     sim::recordCalls(true);
     std::shared_ptr<Model> model = Model::create();
+    const std::weak_ptr<Model> weak = model;
     model.reset();
+    EXPECT_TRUE(weak.expired());
     sim::runFor(10.0);
     EXPECT_EQ(std::count(sim::callTrace().begin(), sim::callTrace().end(), "isProcessTrusted()"),
               0);
