@@ -35,7 +35,7 @@ void Model::startPoll() {
 void Model::checkPermission() {
     platform::expectMainQueue();
     const bool granted = platform::isProcessTrusted();
-    // The first grant seen in this run restarts the program; this instance is ending, so
+    // A grant this instance has not seen yet restarts the program; the instance is ending, so
     // trusted stays as it is.
     if (granted && !trusted_) {
         relaunch(true);
