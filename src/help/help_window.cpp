@@ -2,14 +2,18 @@
 
 namespace tarvello {
 
-// Placeholder until the window host exists: showing does nothing yet.
+// Placeholder until the window host exists: showing only counts.
 HelpWindow& HelpWindow::shared() {
     static HelpWindow instance;
     return instance;
 }
 
-void HelpWindow::show(const std::shared_ptr<Model>&) {}
+void HelpWindow::show(const std::shared_ptr<Model>&) {
+    ++showCount_;
+}
 
-void HelpWindow::resetShared() {}
+void HelpWindow::resetShared() {
+    shared() = HelpWindow{};
+}
 
 }  // namespace tarvello

@@ -14,8 +14,14 @@ class HelpWindow {
     // Opens the help window for model, or brings the existing one back; activates the app.
     void show(const std::shared_ptr<Model>& model);
 
+    // How often show ran since the last reset, until the window host can be asked instead.
+    int showCount() const { return showCount_; }
+
     // Ends the process-wide instance; only the simulated desktop calls it, between instances.
     static void resetShared();
+
+  private:
+    int showCount_ = 0;
 };
 
 }  // namespace tarvello
