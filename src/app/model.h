@@ -14,7 +14,7 @@ namespace tarvello {
 enum class AppStatus { working, permissionNeeded, switchedOff };
 
 class Model : public std::enable_shared_from_this<Model> {
-public:
+  public:
     // Use create(): the start-up steps need the Model to be shared already.
     static std::shared_ptr<Model> create();
 
@@ -36,7 +36,7 @@ public:
     // Observers hear of each assignment to a published field before it is stored.
     Publisher& objectWillChange() { return objectWillChange_; }
 
-private:
+  private:
     Model() = default;
     void construct();
     void setTrusted(bool value);

@@ -9,10 +9,10 @@
 namespace tarvello {
 
 class Publisher {
-public:
+  public:
     // Ends the subscription when destroyed; harmless after the publisher is gone.
     class Subscription {
-    public:
+      public:
         Subscription() = default;
         Subscription(Subscription&&) noexcept = default;
         Subscription& operator=(Subscription&&) noexcept = default;
@@ -20,7 +20,7 @@ public:
         Subscription& operator=(const Subscription&) = delete;
         ~Subscription();
 
-    private:
+      private:
         friend class Publisher;
         Subscription(std::weak_ptr<std::map<int, std::function<void()>>> handlers, int id)
             : handlers_(std::move(handlers)), id_(id) {}
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] Subscription subscribe(std::function<void()> handler);
     void send() const;
 
-private:
+  private:
     std::shared_ptr<std::map<int, std::function<void()>>> handlers_ =
         std::make_shared<std::map<int, std::function<void()>>>();
     int nextId_ = 0;

@@ -9,7 +9,7 @@ namespace tarvello {
 class Model;
 
 class HelpWindow {
-public:
+  public:
     static HelpWindow& shared();
     // Opens the help window for model, or brings the existing one back; activates the app.
     void show(const std::shared_ptr<Model>& model);

@@ -26,8 +26,8 @@ inline constexpr AXError kAXErrorNotificationAlreadyRegistered = -25209;
 inline constexpr AXError kAXErrorNoValue = -25212;
 inline constexpr AXError kAXErrorAPIDisabled = -25211;
 
-struct OpaqueElement;   // an AXUIElementRef
-struct OpaqueObserver;  // an AXObserverRef
+struct OpaqueElement;        // an AXUIElementRef
+struct OpaqueObserver;       // an AXObserverRef
 struct OpaqueRunLoopSource;  // a CFRunLoopSourceRef
 
 struct ElementTraits {

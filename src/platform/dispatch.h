@@ -25,7 +25,7 @@ enum class QualityOfService { unspecified, background, utility, userInitiated, u
 // A serial dispatch queue: one task at a time, autorelease frequency inherited, no target
 // queue. Copies share the one queue.
 class SerialQueue {
-public:
+  public:
     SerialQueue(const std::string& label, QualityOfService qos);
     // dispatch_after: runs the task `delay` seconds from now, with unspecified quality of service.
     void asyncAfter(double delay, Task task) const;
@@ -33,14 +33,14 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 
 // A repeating timer on the main run loop in its default mode, first firing one interval after
 // it is scheduled. It fires until invalidated; destroying the handle does not stop it.
 class RepeatingTimer {
-public:
+  public:
     static std::shared_ptr<RepeatingTimer> schedule(double interval, Task handler);
     void invalidate();
     bool isValid() const;
@@ -48,7 +48,7 @@ public:
     struct Impl;
     explicit RepeatingTimer(std::shared_ptr<Impl> impl);
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

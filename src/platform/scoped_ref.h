@@ -10,16 +10,19 @@ namespace tarvello::platform {
 // Copying retains, moving steals, destruction releases, so no exit path can forget a release.
 template <typename T, typename Traits>
 class ScopedRef {
-public:
+  public:
     ScopedRef() = default;
 
     // Takes over a reference the caller already owns (the result of a Create or Copy call).
     static ScopedRef adopt(T object) { return ScopedRef(object); }
 
     // Adds a reference of its own to an object the caller only borrows (a Get result).
-    static ScopedRef retain(T object) { return ScopedRef(object ? Traits::retain(object) : object); }
+    static ScopedRef retain(T object) {
+        return ScopedRef(object ? Traits::retain(object) : object);
+    }
 
-    ScopedRef(const ScopedRef& other) : object_(other.object_ ? Traits::retain(other.object_) : T{}) {}
+    ScopedRef(const ScopedRef& other)
+        : object_(other.object_ ? Traits::retain(other.object_) : T{}) {}
     ScopedRef(ScopedRef&& other) noexcept : object_(std::exchange(other.object_, T{})) {}
     ScopedRef& operator=(ScopedRef other) noexcept {
         std::swap(object_, other.object_);
@@ -40,9 +43,11 @@ public:
         if (object_) Traits::release(std::exchange(object_, T{}));
     }
 
-    friend bool operator==(const ScopedRef& a, const ScopedRef& b) { return a.object_ == b.object_; }
+    friend bool operator==(const ScopedRef& a, const ScopedRef& b) {
+        return a.object_ == b.object_;
+    }
 
-private:
+  private:
     explicit ScopedRef(T object) : object_(object) {}
 
     T object_{};

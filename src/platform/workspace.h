@@ -23,7 +23,11 @@ struct RunningApplication {
 // NSWorkspace.sharedWorkspace.runningApplications, in the platform's order.
 std::vector<RunningApplication> runningApplications();
 
-enum class WorkspaceNotification { didLaunchApplication, didTerminateApplication, didActivateApplication };
+enum class WorkspaceNotification {
+    didLaunchApplication,
+    didTerminateApplication,
+    didActivateApplication
+};
 
 // The handler gets the notification's user-info entry under NSWorkspaceApplicationKey, or
 // nullopt when there is no user info, no such entry, or an entry that is no running application.
@@ -32,7 +36,7 @@ using WorkspaceHandler = std::function<void(const std::optional<RunningApplicati
 // A block observer on the workspace's notification centre, for any sender, delivered on the
 // main operation queue. Destroying the registration removes the observer.
 class WorkspaceObserver {
-public:
+  public:
     WorkspaceObserver() = default;
     WorkspaceObserver(WorkspaceObserver&&) noexcept = default;
     WorkspaceObserver& operator=(WorkspaceObserver&&) noexcept = default;
@@ -41,7 +45,7 @@ public:
     struct Impl;
     explicit WorkspaceObserver(std::unique_ptr<Impl> impl);
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

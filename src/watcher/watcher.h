@@ -25,7 +25,7 @@ struct FixToken {
 bool debugOutput();
 
 class Watcher : public std::enable_shared_from_this<Watcher> {
-public:
+  public:
     // The one watcher of the process, created on first use; creating it starts nothing.
     static Watcher& shared();
 

@@ -6,8 +6,14 @@ namespace {
 double virtualNow = 0.0;
 }
 
-double now() { return virtualNow; }
-void advanceClock(double seconds) { virtualNow += seconds; }
-void setClock(double seconds) { virtualNow = seconds; }
+double now() {
+    return virtualNow;
+}
+void advanceClock(double seconds) {
+    virtualNow += seconds;
+}
+void setClock(double seconds) {
+    virtualNow = seconds;
+}
 
 }  // namespace tarvello::sim

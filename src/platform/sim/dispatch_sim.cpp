@@ -1,0 +1,78 @@
+// platform/dispatch.h on the simulated desktop: every queue and timer runs in the scheduler.
+
+#include "platform/dispatch.h"
+
+#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
+
+namespace tarvello::platform {
+
+void mainQueueAsync(Task task) {
+    sim::submit(sim::kMainQueue, sim::now(), std::move(task));
+}
+
+// Code outside any task is the test or runner acting as the main thread.
+bool onMainQueue() {
+    const std::string label = sim::currentQueueLabel();
+    return label.empty() || label == "main";
+}
+
+void expectMainQueue() {
+    if (!onMainQueue()) sim::countMainQueueViolation();
+}
+
+struct SerialQueue::Impl {
+    int queue;
+    std::string label;
+};
+
+SerialQueue::SerialQueue(const std::string& label, QualityOfService)
+    : impl_(std::make_shared<Impl>(Impl{sim::makeQueue(label), label})) {}
+
+void SerialQueue::asyncAfter(double delay, Task task) const {
+    sim::submit(impl_->queue, sim::now() + delay, std::move(task));
+}
+
+const std::string& SerialQueue::label() const {
+    return impl_->label;
+}
+
+struct RepeatingTimer::Impl {
+    double interval;
+    Task handler;
+    bool valid = true;
+    double nextFire = 0.0;
+};
+
+namespace {
+
+void fire(const std::shared_ptr<RepeatingTimer::Impl>& timer) {
+    if (!timer->valid) return;
+    timer->handler();
+    if (!timer->valid) return;
+    // A late timer fires once and keeps its schedule, as a run-loop timer does.
+    do {
+        timer->nextFire += timer->interval;
+    } while (timer->nextFire <= sim::now());
+    sim::submit(sim::kMainQueue, timer->nextFire, [timer] { fire(timer); });
+}
+
+}  // namespace
+
+RepeatingTimer::RepeatingTimer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(double interval, Task handler) {
+    auto impl =
+        std::make_shared<Impl>(Impl{interval, std::move(handler), true, sim::now() + interval});
+    sim::submit(sim::kMainQueue, impl->nextFire, [impl] { fire(impl); });
+    return std::make_shared<RepeatingTimer>(impl);
+}
+
+void RepeatingTimer::invalidate() {
+    impl_->valid = false;
+}
+bool RepeatingTimer::isValid() const {
+    return impl_->valid;
+}
+
+}  // namespace tarvello::platform

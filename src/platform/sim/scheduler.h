@@ -1,0 +1,49 @@
+#pragma once
+
+// One discrete-event scheduler in virtual time for every queue of the simulated desktop: the
+// main queue, serial queues with delayed submission and repeating main-run-loop timers.
+//
+// Each queue runs one task at a time. A task starts at its due time, or when its queue is free
+// again if an earlier task there took virtual time (a blocking request). While a task runs,
+// sim::now() is that task's own clock; anything it posts is due from that moment.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarvello::sim {
+
+inline constexpr int kMainQueue = 0;
+
+// Runs every task that starts at or before `time`, in start order, then sets the clock to it.
+void runUntil(double time);
+void runFor(double seconds);
+// Runs tasks until none is left that starts before `limit` seconds from now; repeating timers
+// never run out, so the limit bounds them.
+void runUntilIdle(double limit = 60.0);
+// Runs the one next task; false when there is none.
+bool runNextTask();
+
+// The queue of the running task: its label, "main" for the main queue, "" when idle.
+std::string currentQueueLabel();
+// How often main-only code ran off the main queue since the last reset.
+int mainQueueViolations();
+void countMainQueueViolation();
+std::size_t pendingTaskCount();
+
+// Called after every task, for invariant checks.
+void setAfterTaskHook(std::function<void()> hook);
+
+// Every queue, task and timer belongs to a program instance. Ending the instance drops what is
+// still pending for it and invalidates its timers, as the end of a process does.
+int currentInstance();
+void beginInstance(int instance);
+void dropInstanceTasks(int instance);
+
+// Enqueues a task on a queue, due at `due`; used by the platform functions and the sims.
+void submit(int queue, double due, std::function<void()> task);
+int makeQueue(const std::string& label);
+
+void resetScheduler();
+
+}  // namespace tarvello::sim

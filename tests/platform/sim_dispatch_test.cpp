@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dispatch.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/world.h"
+
+namespace tarvello {
+namespace {
+
+using platform::mainQueueAsync;
+using platform::SerialQueue;
+
+class SimDispatch : public ::testing::Test {
+  protected:
+    void SetUp() override { sim::resetWorld(); }
+    void TearDown() override { sim::resetWorld(); }
+
+    void mark(const std::string& what) {
+        trace.push_back(what + "@" + std::to_string(static_cast<int>(sim::now() * 1000 + 0.5)));
+    }
+    std::vector<std::string> trace;
+};
+
+TEST_F(SimDispatch, DelayedTasksRunAtTheirExactTimesInDueOrder) {
+    SerialQueue queue("test.q", platform::QualityOfService::userInitiated);
+    for (double delay : {1.3, 0.05, 0.45}) {
+        queue.asyncAfter(delay, [this] { mark("q"); });
+    }
+    mainQueueAsync([this] { mark("main"); });
+    sim::runFor(2.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"main@0", "q@50", "q@450", "q@1300"}));
+    EXPECT_DOUBLE_EQ(sim::now(), 2.0);
+}
+
+TEST_F(SimDispatch, ATaskThatTakesTimeHoldsUpOnlyItsOwnQueue) {
+    SerialQueue queue("slow", platform::QualityOfService::userInitiated);
+    queue.asyncAfter(0.1, [this] {
+        sim::advanceClock(0.5);
+        mark("slow");
+        mainQueueAsync([this] { mark("posted"); });
+    });
+    queue.asyncAfter(0.2, [this] { mark("waited"); });
+    sim::submit(sim::kMainQueue, 0.3, [this] { mark("main"); });
+    sim::runFor(1.0);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"slow@600", "main@300", "waited@600", "posted@600"}));
+}
+
+TEST_F(SimDispatch, KnowsWhichQueueRunsAndCountsMainOnlyBreaches) {
+    SerialQueue queue("Tarvello.ax", platform::QualityOfService::userInitiated);
+    bool onMainInSerial = true;
+    bool onMainInMain = false;
+    queue.asyncAfter(0, [&] {
+        onMainInSerial = platform::onMainQueue();
+        EXPECT_EQ(sim::currentQueueLabel(), "Tarvello.ax");
+        platform::expectMainQueue();
+    });
+    mainQueueAsync([&] {
+        onMainInMain = platform::onMainQueue();
+        platform::expectMainQueue();
+    });
+    sim::runFor(0.1);
+    EXPECT_FALSE(onMainInSerial);
+    EXPECT_TRUE(onMainInMain);
+    EXPECT_EQ(sim::mainQueueViolations(), 1);
+}
+
+TEST_F(SimDispatch, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
+    auto timer = platform::RepeatingTimer::schedule(2.0, [this] { mark("tick"); });
+    sim::runFor(6.5);
+    timer->invalidate();
+    sim::runFor(10.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"tick@2000", "tick@4000", "tick@6000"}));
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(SimDispatch, EndingAnInstanceDropsItsPendingWork) {
+    sim::beginInstance(1);
+    auto timer = platform::RepeatingTimer::schedule(1.0, [this] { mark("old"); });
+    mainQueueAsync([this] { mark("old-main"); });
+    sim::dropInstanceTasks(1);
+    sim::beginInstance(2);
+    mainQueueAsync([this] { mark("new"); });
+    sim::runFor(3.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"new@0"}));
+}
+
+}  // namespace
+}  // namespace tarvello
