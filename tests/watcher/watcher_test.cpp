@@ -105,6 +105,15 @@ class WatcherTest : public ::testing::Test {
         sim::setRunningApplications(applications);
         watcher().start();
     }
+    // Preview, observed since start at 0 s, opens a Save sheet at `time`; the sheet.
+    static sim::NodePtr sheetOpensAt(double time) {
+        startWith({app(kPreview)});
+        sim::runUntil(time);
+        const auto sheet = sim::openWindow(kPreview, saveSheet("bar"));
+        EXPECT_TRUE(sheet) << sheet.error;
+        return sheet.element;
+    }
+    static sim::NodePtr bar() { return sim::findElement(kPreview, "bar"); }
     static void refuseNotifications(Pid pid, std::vector<platform::AXError> first,
                                     platform::AXError then) {
         for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
@@ -156,7 +165,7 @@ TEST_F(WatcherTest, AnAppRunningAtStartWithASaveSheetOpenIsFixed) {
     };
     watcher().start();
     sim::runUntil(2.0);
-    EXPECT_EQ(sim::value(sim::findElement(kPreview, "bar")), 1.0);
+    EXPECT_EQ(sim::value(bar()), 1.0);
     EXPECT_EQ(writeTimes(kPreview), std::vector<double>{0.05});
     EXPECT_EQ(watcher().fixedCount, 1);
     EXPECT_EQ(changes, 1);
@@ -166,27 +175,21 @@ TEST_F(WatcherTest, AnAppRunningAtStartWithASaveSheetOpenIsFixed) {
 }
 
 TEST_F(WatcherTest, ChecksRunAtTheFiveDelaysAfterTheEventAndNoneAfter) {
-    startWith({app(kPreview)});
-    sim::runUntil(10.0);
+    sheetOpensAt(10.0);
     // Every write fails, so every check gets as far as writing and leaves a trace.
-    const auto sheet = sim::openWindow(kPreview, saveSheet("bar"));
-    ASSERT_TRUE(sheet) << sheet.error;
-    sim::setWriteError(sim::findElement(kPreview, "bar"), platform::kAXErrorCannotComplete);
+    sim::setWriteError(bar(), platform::kAXErrorCannotComplete);
     sim::runUntil(30.0);
     EXPECT_EQ(writeTimes(kPreview), afterEach(10.0));
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
 TEST_F(WatcherTest, AnEventCountsOnceHoweverManyOfItsChecksWrite) {
-    startWith({app(kPreview)});
-    sim::runUntil(10.0);
-    sim::openWindow(kPreview, saveSheet("bar"));
-    const auto bar = sim::findElement(kPreview, "bar");
+    sheetOpensAt(10.0);
     // The dialog scrolls back twice; later checks fix it again but do not count again.
     sim::runUntil(10.1);
-    sim::setValue(bar, 0.0);
+    sim::setValue(bar(), 0.0);
     sim::runUntil(10.5);
-    sim::setValue(bar, 0.0);
+    sim::setValue(bar(), 0.0);
     sim::runUntil(12.0);
     EXPECT_EQ(writeTimes(kPreview), (std::vector<double>{10.05, 10.2, 10.8}));
     EXPECT_EQ(watcher().fixedCount, 1);
@@ -209,9 +212,7 @@ TEST_F(WatcherTest, TwoNotificationsForOneSheetCountOnceWithoutOnChange) {
 }
 
 TEST_F(WatcherTest, SwitchedOffPendingChecksDoNothingButTrackingGoesOn) {
-    startWith({app(kPreview)});
-    sim::runUntil(5.0);
-    sim::openWindow(kPreview, saveSheet("bar"));
+    sheetOpensAt(5.0);
     sim::runUntil(5.01);
     const long reads = countRequests("copyAttributeValue", kPreview);
     watcher().enabled = false;
@@ -227,7 +228,7 @@ TEST_F(WatcherTest, SwitchedOffPendingChecksDoNothingButTrackingGoesOn) {
     launch(app(kTextEdit, "TextEdit"));
     sim::runUntil(9.0);
     EXPECT_TRUE(observed(kTextEdit));
-    EXPECT_EQ(sim::value(sim::findElement(kPreview, "bar")), 0.0);
+    EXPECT_EQ(sim::value(bar()), 0.0);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
@@ -448,13 +449,10 @@ TEST_F(WatcherTest, TerminationDetachesAtOnceAndResyncDetachesTheVanished) {
 }
 
 TEST_F(WatcherTest, UnreadableElementPidSchedulesChecksForPidZero) {
-    startWith({app(kPreview)});
-    sim::runUntil(5.0);
-    const auto sheet = sim::openWindow(kPreview, saveSheet("bar"));
-    sim::setPidError(sheet.element, platform::kAXErrorInvalidUIElement);
+    sim::setPidError(sheetOpensAt(5.0), platform::kAXErrorInvalidUIElement);
     sim::runUntil(8.0);
     EXPECT_EQ(countRequests("copyAttributeValue", 0, "AXWindows"), 5);
-    EXPECT_EQ(sim::value(sim::findElement(kPreview, "bar")), 0.0);
+    EXPECT_EQ(sim::value(bar()), 0.0);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
@@ -496,19 +494,15 @@ TEST_F(WatcherTest, AnUnresponsiveAppDoesNotKeepTheOthersFromBeingFixed) {
 }
 
 TEST_F(WatcherTest, AScrollBarGoneBeforeTheWriteIsNotCounted) {
-    startWith({app(kPreview)});
-    sim::runUntil(5.0);
-    sim::openWindow(kPreview, saveSheet("bar"));
-    sim::setWriteError(sim::findElement(kPreview, "bar"), platform::kAXErrorInvalidUIElement);
+    sheetOpensAt(5.0);
+    sim::setWriteError(bar(), platform::kAXErrorInvalidUIElement);
     sim::runUntil(8.0);
     EXPECT_EQ(writeTimes(kPreview).size(), 5u);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
 TEST_F(WatcherTest, NothingRunsForAWatcherThatIsGone) {
-    startWith({app(kPreview)});
-    sim::runUntil(5.0);
-    sim::openWindow(kPreview, saveSheet("bar"));
+    sheetOpensAt(5.0);
     sim::runUntil(5.01);
     Watcher::resetShared();
     sim::clearLogs();
