@@ -89,13 +89,15 @@ class WatcherTest : public ::testing::Test {
     static Watcher& watcher() { return Watcher::shared(); }
     static bool observed(Pid pid) { return watcher().observers.contains(pid); }
 
-    // The application is running and answers with the tree; the workspace lists it.
+    // The application answers accessibility requests with the tree; the workspace knows
+    // nothing of it yet.
     static sim::NodePtr running(const RunningApplication& application,
                                 const json& tree = withWindows()) {
         const auto loaded = sim::loadApplication(application.processIdentifier, tree);
         EXPECT_TRUE(loaded) << loaded.error;
         return loaded.element;
     }
+    // The application starts: it answers with the tree, and the workspace announces it.
     static void launch(const RunningApplication& application, const json& tree = withWindows()) {
         running(application, tree);
         sim::launchApplication(application);
@@ -304,12 +306,12 @@ TEST_F(WatcherTest, FailureCountLivesFromLaunchToTheResyncAfterTheAppEnds) {
     sim::runUntil(0.5);
     launch(app(kPreview));
     sim::runUntil(1.0);
-    EXPECT_EQ(watcher().failures[kPreview], 1);
+    EXPECT_EQ(watcher().failures.at(kPreview), 1);
 
     // Resyncs at 3, 6 and 9 s try again; from the fourth failure on they pass it over.
     sim::runUntil(15.5);
     EXPECT_EQ(countRequests("observerCreate", kPreview), 4);
-    EXPECT_EQ(watcher().failures[kPreview], 4);
+    EXPECT_EQ(watcher().failures.at(kPreview), 4);
     EXPECT_FALSE(observed(kPreview));
 
     // Each activation still tries and counts.
@@ -317,11 +319,11 @@ TEST_F(WatcherTest, FailureCountLivesFromLaunchToTheResyncAfterTheAppEnds) {
     sim::activateApplication(kPreview);
     sim::runUntil(16.0);
     EXPECT_EQ(countRequests("observerCreate", kPreview), 6);
-    EXPECT_EQ(watcher().failures[kPreview], 6);
+    EXPECT_EQ(watcher().failures.at(kPreview), 6);
 
     sim::quitApplication(kPreview);
     sim::runUntil(16.5);
-    EXPECT_EQ(watcher().failures[kPreview], 6) << "termination leaves the count alone";
+    EXPECT_EQ(watcher().failures.at(kPreview), 6) << "termination leaves the count alone";
     sim::runUntil(18.0);
     EXPECT_FALSE(watcher().failures.contains(kPreview));
 }
@@ -333,7 +335,7 @@ TEST_F(WatcherTest, AnAppThatRefusesAtFirstIsObservedOnceItAccepts) {
                         platform::kAXErrorSuccess);
     launch(app(kPreview, "Preview"));
     sim::runUntil(4.0);
-    EXPECT_EQ(watcher().failures[kPreview], 2);
+    EXPECT_EQ(watcher().failures.at(kPreview), 2);
     EXPECT_FALSE(observed(kPreview));
     sim::runUntil(6.5);
     EXPECT_TRUE(observed(kPreview));
@@ -487,7 +489,7 @@ TEST_F(WatcherTest, AnUnresponsiveAppDoesNotKeepTheOthersFromBeingFixed) {
     sim::setRunningApplications({stuck, editor});
     watcher().start();
     sim::runUntil(3.0);
-    EXPECT_EQ(watcher().failures[kPreview], 1);
+    EXPECT_EQ(watcher().failures.at(kPreview), 1);
     EXPECT_TRUE(observed(kTextEdit));
     EXPECT_EQ(sim::value(sim::findElement(kTextEdit, "bar")), 1.0);
     EXPECT_EQ(watcher().fixedCount, 1);
