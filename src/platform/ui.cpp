@@ -131,8 +131,9 @@ View scrollView(View content) {
     return view;
 }
 
-View disclosureGroup(Text title, View content) {
-    View view = leaf(ViewKind::disclosureGroup, std::move(title));
+View disclosureGroup(View title, View content) {
+    View view = leaf(ViewKind::disclosureGroup);
+    view.children.push_back(std::move(title));
     view.children.push_back(std::move(content));
     return view;
 }

@@ -29,7 +29,7 @@ enum class ViewKind {
     divider,          // a separator line (a menu separator in a menu)
     spacer,           // flexible space along the stack, at least `minLength`
     scrollView,       // children[0], scrolling vertically, scroll indicators shown
-    disclosureGroup,  // title `text`; children[0] shown while open
+    disclosureGroup,  // children[0]: its title, a text; children[1]: shown while open
     link,             // text drawn as a link; a click opens `url` through the system
 };
 
@@ -146,9 +146,9 @@ View toggle(Text title, bool isOn, std::function<void(bool)> setOn,
 View divider();
 View spacer(std::optional<double> minLength = std::nullopt);
 View scrollView(View content);
-// The host keeps each group's open state, by its title, while the window lives; groups start
-// closed.
-View disclosureGroup(Text title, View content);
+// The title is a text view (it may carry its own font weight). The host keeps each group's open
+// state, by the title's text, while the window lives; groups start closed.
+View disclosureGroup(View title, View content);
 View link(Text title, std::string url);
 
 // What a host watches: observe(willChange) starts calling willChange before each change of the

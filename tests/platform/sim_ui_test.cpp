@@ -68,7 +68,7 @@ View sampleWindow() {
                     {ui::toggle(localized("Launch at Login"), true, nullptr),
                      ui::toggle(localized("Off"), false, nullptr)}),
          ui::disclosureGroup(
-             ui::verbatim("Question"),
+             ui::text(ui::verbatim("Question")).fontWeight(ui::FontWeight::medium),
              ui::vstack(ui::HorizontalAlignment::leading, 8,
                         {ui::text(localized("Answer")),
                          ui::hstack(ui::VerticalAlignment::center, std::nullopt, {})})),
@@ -91,12 +91,13 @@ TEST_F(SimUi, ControlsAreFoundByTitleOnlyWhileOnScreen) {
     const View root = ui::vstack(
         ui::HorizontalAlignment::leading, std::nullopt,
         {ui::button(localized("Open Settings"), nullptr),
-         ui::disclosureGroup(ui::verbatim("Entry"), ui::button(localized("Open Settings"), nullptr,
-                                                               ui::ButtonStyle::borderedProminent)),
+         ui::disclosureGroup(
+             ui::text(ui::verbatim("Entry")),
+             ui::button(localized("Open Settings"), nullptr, ui::ButtonStyle::borderedProminent)),
          ui::text(localized("Plain"))});
     EXPECT_EQ(sim::findControl(root, "Open Settings", {}), &root.children[0]);
     EXPECT_EQ(sim::findControl(root, "Open Settings", {}, 1), nullptr);
-    EXPECT_EQ(sim::findControl(root, "Open Settings", {"Entry"}, 1), &root.children[1].children[0]);
+    EXPECT_EQ(sim::findControl(root, "Open Settings", {"Entry"}, 1), &root.children[1].children[1]);
     EXPECT_EQ(sim::findControl(root, "Plain", {}), nullptr);
 }
 
@@ -116,7 +117,7 @@ ShownWindow makeWindow(Counter& counter, int& evaluations) {
                 {ui::text(localized("Count %lld", {std::int64_t{counter.value}})),
                  ui::toggle(localized("Odd"), counter.value % 2 != 0,
                             [&counter](bool) { counter.set(counter.value + 1); }),
-                 ui::disclosureGroup(ui::verbatim("More"), ui::text(localized("Inside"))),
+                 ui::disclosureGroup(ui::text(ui::verbatim("More")), ui::text(localized("Inside"))),
                  ui::link(localized("Website"), "https://example.com/t")});
         },
         counter.observe());

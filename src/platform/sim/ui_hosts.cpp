@@ -74,7 +74,7 @@ void run(const View& control, std::set<std::string>& openGroups) {
             platform::openURL(control.url);
             break;
         default: {
-            const std::string title = platform::plainText(control.text);
+            const std::string title = sim::controlTitle(control);
             if (!openGroups.erase(title)) openGroups.insert(title);
             break;
         }

@@ -80,10 +80,10 @@ class WindowRenderer {
     }
 
     std::vector<std::string> group(const View& view) const {
-        const std::string title = platform::plainText(view.text);
+        const std::string title = controlTitle(view);
         if (!openGroups_.contains(title)) return {"▸ " + title};
         std::vector<std::string> out{"▾ " + title};
-        for (const std::string& line : childLines(view)) out.push_back("  " + line);
+        for (const std::string& line : lines(view.children[1])) out.push_back("  " + line);
         return out;
     }
 
@@ -119,12 +119,11 @@ bool clickable(ViewKind kind) {
 
 const View* find(const View& view, const std::string& title,
                  const std::set<std::string>& openGroups, int& skip) {
-    if (clickable(view.kind) && platform::plainText(view.text) == title && skip-- == 0) {
-        return &view;
-    }
-    if (view.kind == ViewKind::disclosureGroup &&
-        !openGroups.contains(platform::plainText(view.text))) {
-        return nullptr;
+    if (clickable(view.kind) && controlTitle(view) == title && skip-- == 0) return &view;
+    if (view.kind == ViewKind::disclosureGroup) {
+        return openGroups.contains(controlTitle(view))
+                   ? find(view.children[1], title, openGroups, skip)
+                   : nullptr;
     }
     for (const View& child : view.children) {
         if (const View* found = find(child, title, openGroups, skip)) return found;
@@ -133,6 +132,11 @@ const View* find(const View& view, const std::string& title,
 }
 
 }  // namespace
+
+std::string controlTitle(const View& view) {
+    return platform::plainText(view.kind == ViewKind::disclosureGroup ? view.children[0].text
+                                                                      : view.text);
+}
 
 std::vector<std::string> renderMenu(const View& content) {
     std::vector<std::string> rows;

@@ -48,6 +48,8 @@ std::vector<std::string> renderMenu(const platform::View& content);
 std::string renderWindow(const platform::View& root, const std::set<std::string>& openGroups);
 std::string renderRuns(const platform::Text& text);
 
+// What a control is found by: its text, or a disclosure group's title.
+std::string controlTitle(const platform::View& control);
 // The first clickable view (button, toggle, link, disclosure group) titled `title` that is on
 // screen, skipping `skip` earlier matches; the content of closed groups is not on screen.
 const platform::View* findControl(const platform::View& root, const std::string& title,
