@@ -57,12 +57,12 @@ enum class FrameAlignment { center, leading };
 
 // Unset bounds leave the view its own size along that axis; kInfinity lets it grow.
 struct Frame {
-    std::optional<double> width;
-    std::optional<double> height;
-    std::optional<double> minWidth;
-    std::optional<double> maxWidth;
-    std::optional<double> minHeight;
-    std::optional<double> maxHeight;
+    std::optional<double> width = std::nullopt;
+    std::optional<double> height = std::nullopt;
+    std::optional<double> minWidth = std::nullopt;
+    std::optional<double> maxWidth = std::nullopt;
+    std::optional<double> minHeight = std::nullopt;
+    std::optional<double> maxHeight = std::nullopt;
     FrameAlignment alignment = FrameAlignment::center;
 };
 
