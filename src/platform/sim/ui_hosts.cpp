@@ -187,7 +187,7 @@ std::vector<std::string> sim::menuRows() {
 bool sim::chooseMenuItem(const std::string& title) {
     std::set<std::string> noGroups;
     const View* item = findControl(menuContent(), title, noGroups);
-    if (!item || item->kind == platform::ViewKind::link) return false;
+    if (!item) return false;
     runCopy(item, noGroups);
     return true;
 }

@@ -1,0 +1,145 @@
+#pragma once
+
+// Control of the simulated accessibility layer: builds applications and their element trees,
+// injects failures, opens and closes windows (delivering the notifications the Mac sends), and
+// records every request, so tests, benchmarks and the scenario runner can drive and inspect
+// what the program sees through platform/accessibility.h. The JSON form of an element tree is
+// described in tests/data/README.md.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/accessibility.h"
+
+namespace tarvello::sim {
+
+using platform::AXError;
+using platform::Pid;
+
+// One simulated accessibility element. Its application owns it while it is open; a handle
+// keeps the object alive after that, but every request on it then fails.
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+
+// The timeout of a request when neither its element nor the system-wide element has one.
+inline constexpr float kDefaultMessagingTimeout = 6.0f;
+
+// How the read of one attribute of one element goes wrong: an error code (kAXErrorNoValue for
+// "no value"), or success with a value of another kind than the attribute holds (a number for
+// an attribute that holds a string, else a string).
+struct Fault {
+    AXError code = platform::kAXErrorSuccess;
+    bool wrongType = false;
+
+    static Fault error(AXError code) { return {code, false}; }
+    static Fault missing() { return {platform::kAXErrorNoValue, false}; }
+    static Fault wrongKind() { return {platform::kAXErrorSuccess, true}; }
+};
+
+// What a loader built: the element (for an application, its application element), or, when
+// error is not empty, why nothing was built, as "path: what is wrong".
+struct LoadResult {
+    NodePtr element;
+    std::string error;
+    explicit operator bool() const { return error.empty(); }
+};
+
+// Applications. Loading replaces any application with the same pid. `path` is where the JSON
+// value sits in its document; errors name JSON paths below it.
+void addApplication(Pid pid);
+LoadResult loadApplication(Pid pid, const nlohmann::json& application,
+                           const std::string& path = "");
+// As loadApplication; errors start with the file name, e.g. "app.json: windows[0].role: ...".
+LoadResult loadApplicationFile(Pid pid, const std::string& file);
+// The application quits: every element of it becomes invalid.
+void removeApplication(Pid pid);
+// Each request to an unresponsive application costs its timeout in virtual time and fails
+// with kAXErrorCannotComplete.
+void setUnresponsive(Pid pid, bool unresponsive);
+
+// Windows and sheets, each announced to the observers of its application through the main
+// queue. openWindow appends the window to "AXWindows" and delivers "AXWindowCreated".
+LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path = "window");
+// Appends the sheet to the window's "AXChildren" and delivers "AXSheetCreated"; with
+// alsoAsWindow the sheet is listed in "AXWindows" as well, announced by "AXWindowCreated" first.
+LoadResult addSheet(const NodePtr& window, const nlohmann::json& sheet, bool alsoAsWindow,
+                    const std::string& path = "sheet");
+// The window (or sheet) leaves every list; it and the elements in it become invalid.
+void closeWindow(const NodePtr& window);
+
+// Elements.
+NodePtr findElement(Pid pid, const std::string& id);
+// The element's id, else its JSON path.
+const std::string& nameOf(const NodePtr& node);
+// "AXValue" when it holds a number.
+std::optional<double> value(const NodePtr& node);
+void setValue(const NodePtr& node, double value);
+void setFault(const NodePtr& node, const std::string& attribute, Fault fault);
+// Every later write on the element gives this code (0 lets writes through again).
+void setWriteError(const NodePtr& node, AXError code);
+// uiElementGetPid on the element gives this code (0 lets it through again).
+void setPidError(const NodePtr& node, AXError code);
+// Every later request on the element gives kAXErrorInvalidUIElement.
+void destroy(const NodePtr& node);
+// A new handle on the element, owned by the caller; and the element a handle names.
+platform::Element elementFor(const NodePtr& node);
+NodePtr nodeOf(const platform::Element& element);
+
+// Observers. observerCreate for pid gives this code (0 lets it succeed again).
+void setObserverCreateResult(Pid pid, AXError code);
+// observerAddNotification for pid and notification gives the codes of `first`, one per call in
+// order, then `then` on every later call; a notification already on the same observer gives
+// kAXErrorNotificationAlreadyRegistered without using up a code. Unset, every call succeeds.
+void setNotificationResults(Pid pid, const std::string& notification, std::vector<AXError> first,
+                            AXError then);
+// Live observers of pid that hold the notification and whose source is on the main run loop:
+// the ones a new window or sheet reaches.
+int listeners(Pid pid, const std::string& notification);
+int sourcesOnMainRunLoop();
+
+// Messaging timeouts as set through setMessagingTimeout.
+std::optional<float> systemWideMessagingTimeout();
+std::optional<float> messagingTimeout(Pid pid);
+
+// Every accessibility call, in order.
+struct Request {
+    std::string operation;  // the platform function, e.g. "copyAttributeValue"
+    Pid pid = 0;
+    std::string element;    // nameOf the element, "application", "system-wide" or ""
+    std::string attribute;  // the attribute or notification, "" for other operations
+    AXError result = platform::kAXErrorSuccess;
+};
+const std::vector<Request>& requests();
+
+// Every attempted write, in order.
+struct Write {
+    double time = 0.0;
+    Pid pid = 0;
+    std::string element;
+    std::string attribute;
+    double value = 0.0;
+    AXError result = platform::kAXErrorSuccess;
+};
+const std::vector<Write>& writes();
+void clearLogs();
+
+// Real wall time each request to an application takes, for benchmarks.
+void setRequestLatency(double seconds);
+
+// Handles created or retained and not yet released, kept across resets.
+struct LiveHandles {
+    long elements = 0;
+    long observers = 0;
+    long runLoopSources = 0;
+    long total() const { return elements + observers + runLoopSources; }
+};
+LiveHandles liveHandles();
+
+// Drops every application, observer registration, setting and log.
+void resetAccessibility();
+
+}  // namespace tarvello::sim

@@ -1,0 +1,249 @@
+// Element handles and the element requests of the simulated accessibility layer.
+
+#include <chrono>
+
+#include "platform/accessibility.h"
+#include "platform/sim/ax_world.h"
+#include "platform/sim/clock.h"
+
+namespace tarvello::sim {
+
+using platform::OpaqueElement;
+using Kind = OpaqueElement::Kind;
+
+namespace {
+
+std::string describe(const OpaqueElement* handle) {
+    if (!handle) return "";
+    switch (handle->kind) {
+        case Kind::systemWide:
+            return "system-wide";
+        case Kind::application:
+            return "application";
+        case Kind::node:
+            return handle->node->name;
+    }
+    return "";
+}
+
+// Busy-waits, because sleeping overshoots sub-millisecond latencies.
+void spendWallTime(double seconds) {
+    if (seconds <= 0.0) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// The element's own timeout, else the system-wide one, else the platform default.
+double timeoutOf(const OpaqueElement& handle) {
+    const std::optional<float> own =
+        handle.kind == Kind::application ? messagingTimeout(handle.pid) : handle.node->timeout;
+    if (own) return *own;
+    const std::optional<float>& systemWide = world().systemWideTimeout;
+    return systemWide ? *systemWide : kDefaultMessagingTimeout;
+}
+
+platform::Value toValue(const Attribute& attribute) {
+    return std::visit(Overloaded{
+                          [](const std::string& text) { return platform::Value(text); },
+                          [](double number) { return platform::Value(number); },
+                          [](const NodePtr& node) { return platform::Value(elementFor(node)); },
+                          [](const NodeList& nodes) {
+                              platform::ElementList elements;
+                              for (const auto& node : nodes) elements.push_back(elementFor(node));
+                              return platform::Value(std::move(elements));
+                          },
+                      },
+                      attribute);
+}
+
+AXError read(const Node& node, const std::string& attribute, platform::Value* value) {
+    auto stored = node.attributes.find(attribute);
+    auto fault = node.faults.find(attribute);
+    if (fault != node.faults.end()) {
+        if (!fault->second.wrongType) return fault->second.code;
+        const bool holdsText =
+            stored != node.attributes.end() && std::holds_alternative<std::string>(stored->second);
+        *value = holdsText ? platform::Value(0.0) : platform::Value(std::string("wrongType"));
+        return platform::kAXErrorSuccess;
+    }
+    if (stored == node.attributes.end()) return platform::kAXErrorAttributeUnsupported;
+    *value = toValue(stored->second);
+    return platform::kAXErrorSuccess;
+}
+
+}  // namespace
+
+void record(const char* operation, const platform::Element& element, const std::string& attribute,
+            AXError result) {
+    const OpaqueElement* handle = element.get();
+    world().requests.push_back(
+        {operation, handle ? handle->pid : 0, describe(handle), attribute, result});
+}
+
+AXError message(const platform::Element& element, NodePtr* node) {
+    spendWallTime(world().latency);
+    const OpaqueElement* handle = element.get();
+    if (!handle) return platform::kAXErrorIllegalArgument;
+    if (handle->kind == Kind::systemWide) return platform::kAXErrorAttributeUnsupported;
+    NodePtr target = handle->node;
+    if (handle->kind == Kind::application) {
+        Application* app = findApplication(handle->pid);
+        if (!app) return platform::kAXErrorCannotComplete;
+        target = app->root;
+    }
+    if (target->destroyed) return platform::kAXErrorInvalidUIElement;
+    if (world().unresponsive.count(handle->pid)) {
+        advanceClock(timeoutOf(*handle));
+        return platform::kAXErrorCannotComplete;
+    }
+    *node = std::move(target);
+    return platform::kAXErrorSuccess;
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+using sim::live;
+using Kind = OpaqueElement::Kind;
+
+OpaqueElement* ElementTraits::retain(OpaqueElement* element) {
+    return sim::retainHandle(element, live().elements);
+}
+void ElementTraits::release(OpaqueElement* element) {
+    sim::releaseHandle(element, live().elements);
+}
+
+Element createSystemWide() {
+    Element element = sim::newElement(Kind::systemWide, 0, nullptr);
+    sim::record("createSystemWide", element, "", kAXErrorSuccess);
+    return element;
+}
+
+Element createApplication(Pid pid) {
+    Element element = sim::newElement(Kind::application, pid, nullptr);
+    sim::record("createApplication", element, "", kAXErrorSuccess);
+    return element;
+}
+
+AXError setMessagingTimeout(const Element& element, float seconds) {
+    OpaqueElement* handle = element.get();
+    AXError result = kAXErrorSuccess;
+    if (!handle) {
+        result = kAXErrorIllegalArgument;
+    } else if (handle->kind == Kind::systemWide) {
+        sim::world().systemWideTimeout = seconds;
+    } else if (handle->kind == Kind::application) {
+        sim::world().applicationTimeouts[handle->pid] = seconds;
+    } else if (handle->node->destroyed) {
+        result = kAXErrorInvalidUIElement;
+    } else {
+        handle->node->timeout = seconds;
+    }
+    sim::record("setMessagingTimeout", element, "", result);
+    return result;
+}
+
+AXError uiElementGetPid(const Element& element, Pid* pid) {
+    const OpaqueElement* handle = element.get();
+    AXError result = kAXErrorSuccess;
+    if (!handle || !pid || handle->kind == Kind::systemWide) {
+        result = kAXErrorIllegalArgument;
+    } else if (handle->node && handle->node->destroyed) {
+        result = kAXErrorInvalidUIElement;
+    } else if (handle->node) {
+        result = handle->node->pidError;
+    }
+    if (result == kAXErrorSuccess) *pid = handle->pid;
+    sim::record("uiElementGetPid", element, "", result);
+    return result;
+}
+
+Value copyAttributeValue(const Element& element, const std::string& attribute) {
+    sim::NodePtr node;
+    Value value = Absent{};
+    AXError result = sim::message(element, &node);
+    if (result == kAXErrorSuccess) result = sim::read(*node, attribute, &value);
+    sim::record("copyAttributeValue", element, attribute, result);
+    return value;
+}
+
+AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
+    sim::NodePtr node;
+    AXError result = sim::message(element, &node);
+    if (result == kAXErrorSuccess) result = node->writeError;
+    if (result == kAXErrorSuccess) node->attributes[attribute] = value;
+    sim::record("setAttributeValue", element, attribute, result);
+    const sim::Request& request = sim::world().requests.back();
+    sim::world().writes.push_back(
+        {sim::now(), request.pid, request.element, attribute, value, result});
+    return result;
+}
+
+}  // namespace tarvello::platform
+
+namespace tarvello::sim {
+
+platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePtr node) {
+    ++live().elements;
+    return platform::Element::adopt(new platform::OpaqueElement{kind, pid, std::move(node)});
+}
+
+platform::Element elementFor(const NodePtr& node) {
+    return newElement(platform::OpaqueElement::Kind::node, node->pid, node);
+}
+
+NodePtr nodeOf(const platform::Element& element) {
+    const platform::OpaqueElement* handle = element.get();
+    if (!handle || handle->kind == platform::OpaqueElement::Kind::systemWide) return nullptr;
+    if (handle->node) return handle->node;
+    Application* app = findApplication(handle->pid);
+    return app ? app->root : nullptr;
+}
+
+NodePtr findElement(Pid pid, const std::string& id) {
+    Application* app = findApplication(pid);
+    if (!app || id.empty()) return nullptr;
+    for (const auto& node : app->nodes) {
+        if (node->id == id) return node;
+    }
+    return nullptr;
+}
+
+const std::string& nameOf(const NodePtr& node) {
+    return node->name;
+}
+
+std::optional<double> value(const NodePtr& node) {
+    auto stored = node->attributes.find("AXValue");
+    if (stored == node->attributes.end()) return std::nullopt;
+    const double* number = std::get_if<double>(&stored->second);
+    return number ? std::optional<double>(*number) : std::nullopt;
+}
+
+void setValue(const NodePtr& node, double value) {
+    node->attributes["AXValue"] = value;
+}
+
+void setFault(const NodePtr& node, const std::string& attribute, Fault fault) {
+    if (fault.code == platform::kAXErrorSuccess && !fault.wrongType) {
+        node->faults.erase(attribute);
+    } else {
+        node->faults[attribute] = fault;
+    }
+}
+
+void setWriteError(const NodePtr& node, AXError code) {
+    node->writeError = code;
+}
+
+void setPidError(const NodePtr& node, AXError code) {
+    node->pidError = code;
+}
+
+void destroy(const NodePtr& node) {
+    node->destroyed = true;
+}
+
+}  // namespace tarvello::sim

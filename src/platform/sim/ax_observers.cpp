@@ -1,0 +1,138 @@
+// Simulated accessibility observers, their run-loop sources and the notifications they get.
+
+#include <algorithm>
+
+#include "platform/accessibility.h"
+#include "platform/dispatch.h"
+#include "platform/sim/ax_world.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+bool onMainRunLoop(const std::shared_ptr<ObserverState>& state) {
+    const auto& sources = world().mainRunLoop;
+    return std::find(sources.begin(), sources.end(), state) != sources.end();
+}
+
+bool listening(const std::shared_ptr<ObserverState>& state, Pid pid,
+               const std::string& notification) {
+    return state->handle && state->pid == pid && state->notifications.count(notification) &&
+           onMainRunLoop(state);
+}
+
+// The configured answer to the next registration of the notification, else success.
+AXError nextRegistrationResult(Pid pid, const std::string& notification) {
+    auto& configured = world().notificationResults;
+    auto found = configured.find({pid, notification});
+    if (found == configured.end()) return platform::kAXErrorSuccess;
+    NotificationResults& results = found->second;
+    if (results.used < results.first.size()) return results.first[results.used++];
+    return results.then;
+}
+
+}  // namespace
+
+void deliver(Pid pid, const NodePtr& element, const std::string& notification) {
+    for (const auto& state : world().mainRunLoop) {
+        if (!listening(state, pid, notification)) continue;
+        platform::mainQueueAsync([state, element, notification, pid] {
+            // Removing the source or releasing the observer meanwhile stops the callback.
+            if (!listening(state, pid, notification)) return;
+            const platform::Observer observer = platform::Observer::retain(state->handle);
+            const platform::Element notified = elementFor(element);
+            state->callback(observer, notified, notification, state->notifications[notification]);
+        });
+    }
+}
+
+void setObserverCreateResult(Pid pid, AXError code) {
+    world().observerCreateResults[pid] = code;
+}
+
+void setNotificationResults(Pid pid, const std::string& notification, std::vector<AXError> first,
+                            AXError then) {
+    world().notificationResults[{pid, notification}] = {std::move(first), 0, then};
+}
+
+int listeners(Pid pid, const std::string& notification) {
+    const auto& sources = world().mainRunLoop;
+    return static_cast<int>(std::count_if(sources.begin(), sources.end(), [&](const auto& state) {
+        return listening(state, pid, notification);
+    }));
+}
+
+int sourcesOnMainRunLoop() {
+    return static_cast<int>(world().mainRunLoop.size());
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+using sim::live;
+using sim::world;
+
+OpaqueObserver* ObserverTraits::retain(OpaqueObserver* observer) {
+    return sim::retainHandle(observer, live().observers);
+}
+void ObserverTraits::release(OpaqueObserver* observer) {
+    sim::releaseHandle(observer, live().observers);
+}
+
+OpaqueRunLoopSource* RunLoopSourceTraits::retain(OpaqueRunLoopSource* source) {
+    return sim::retainHandle(source, live().runLoopSources);
+}
+void RunLoopSourceTraits::release(OpaqueRunLoopSource* source) {
+    sim::releaseHandle(source, live().runLoopSources);
+}
+
+AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
+    auto configured = world().observerCreateResults.find(pid);
+    AXError result =
+        configured == world().observerCreateResults.end() ? kAXErrorSuccess : configured->second;
+    if (!callback || !out) result = kAXErrorIllegalArgument;
+    if (result == kAXErrorSuccess) {
+        auto state = std::make_shared<sim::ObserverState>();
+        state->pid = pid;
+        state->callback = callback;
+        state->handle = new OpaqueObserver{state};
+        ++live().observers;
+        *out->out() = state->handle;
+    }
+    world().requests.push_back({"observerCreate", pid, "", "", result});
+    return result;
+}
+
+AXError observerAddNotification(const Observer& observer, const Element& element,
+                                const std::string& notification, void* context) {
+    OpaqueObserver* handle = observer.get();
+    sim::NodePtr target;
+    AXError result = handle ? sim::message(element, &target) : kAXErrorIllegalArgument;
+    if (result == kAXErrorSuccess) {
+        result = handle->state->notifications.count(notification)
+                     ? kAXErrorNotificationAlreadyRegistered
+                     : sim::nextRegistrationResult(handle->state->pid, notification);
+    }
+    if (result == kAXErrorSuccess) handle->state->notifications[notification] = context;
+    sim::record("observerAddNotification", element, notification, result);
+    return result;
+}
+
+RunLoopSource observerGetRunLoopSource(const Observer& observer) {
+    if (!observer) return {};
+    ++live().runLoopSources;
+    return RunLoopSource::adopt(new OpaqueRunLoopSource{observer.get()->state});
+}
+
+void mainRunLoopAddSource(const RunLoopSource& source) {
+    if (source && !sim::onMainRunLoop(source.get()->state)) {
+        world().mainRunLoop.push_back(source.get()->state);
+    }
+}
+
+void mainRunLoopRemoveSource(const RunLoopSource& source) {
+    if (source) std::erase(world().mainRunLoop, source.get()->state);
+}
+
+}  // namespace tarvello::platform

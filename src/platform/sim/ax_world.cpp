@@ -1,0 +1,75 @@
+// The state of the simulated accessibility layer, its logs and its reset.
+
+#include "platform/sim/ax_world.h"
+
+namespace tarvello::sim {
+
+World& world() {
+    // Never destroyed, so handles released during static destruction still find it.
+    static World* instance = new World;
+    return *instance;
+}
+
+LiveHandles& live() {
+    static LiveHandles counts;
+    return counts;
+}
+
+LiveHandles liveHandles() {
+    return live();
+}
+
+Application* findApplication(Pid pid) {
+    auto found = world().applications.find(pid);
+    return found == world().applications.end() ? nullptr : &found->second;
+}
+
+void tearDown(Node& node) {
+    node.destroyed = true;
+    node.attributes.clear();
+}
+
+void tearDown(Application& app) {
+    tearDown(*app.root);
+    for (const auto& node : app.nodes) tearDown(*node);
+}
+
+void append(Node& node, const std::string& attribute, const NodePtr& element) {
+    Attribute& list = node.attributes[attribute];
+    if (!std::holds_alternative<NodeList>(list)) list = NodeList{};
+    std::get<NodeList>(list).push_back(element);
+}
+
+const std::vector<Request>& requests() {
+    return world().requests;
+}
+
+const std::vector<Write>& writes() {
+    return world().writes;
+}
+
+void clearLogs() {
+    world().requests.clear();
+    world().writes.clear();
+}
+
+void setRequestLatency(double seconds) {
+    world().latency = seconds;
+}
+
+std::optional<float> systemWideMessagingTimeout() {
+    return world().systemWideTimeout;
+}
+
+std::optional<float> messagingTimeout(Pid pid) {
+    const auto& timeouts = world().applicationTimeouts;
+    auto found = timeouts.find(pid);
+    return found == timeouts.end() ? std::nullopt : std::optional<float>(found->second);
+}
+
+void resetAccessibility() {
+    for (auto& [pid, app] : world().applications) tearDown(app);
+    world() = World{};
+}
+
+}  // namespace tarvello::sim

@@ -1,0 +1,135 @@
+#pragma once
+
+// State of the simulated accessibility layer, shared by its source files.
+
+#include <map>
+#include <set>
+#include <utility>
+#include <variant>
+
+#include "platform/sim/accessibility_sim.h"
+
+namespace tarvello::sim {
+
+using NodeList = std::vector<NodePtr>;
+using Attribute = std::variant<std::string, double, NodePtr, NodeList>;
+
+struct Node {
+    Pid pid = 0;
+    std::string id;
+    std::string name;  // id, else JSON path
+    std::map<std::string, Attribute> attributes;
+    std::map<std::string, Fault> faults;
+    AXError writeError = platform::kAXErrorSuccess;
+    AXError pidError = platform::kAXErrorSuccess;
+    bool destroyed = false;
+    std::optional<float> timeout;
+};
+
+struct Application {
+    NodePtr root;    // the application element; its "AXWindows" lists the windows
+    NodeList nodes;  // every element below it, for lookup by id and for teardown
+};
+
+struct ObserverState {
+    Pid pid = 0;
+    platform::ObserverCallback callback = nullptr;
+    std::map<std::string, void*> notifications;  // notification → context
+    platform::OpaqueObserver* handle = nullptr;  // null once the last reference is gone
+};
+
+struct NotificationResults {
+    std::vector<AXError> first;
+    std::size_t used = 0;
+    AXError then = platform::kAXErrorSuccess;
+};
+
+struct World {
+    std::map<Pid, Application> applications;
+    std::set<Pid> unresponsive;
+    std::map<Pid, float> applicationTimeouts;
+    std::optional<float> systemWideTimeout;
+    double latency = 0.0;
+    std::vector<Request> requests;
+    std::vector<Write> writes;
+    std::map<Pid, AXError> observerCreateResults;
+    std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
+    std::vector<std::shared_ptr<ObserverState>> mainRunLoop;
+};
+
+World& world();
+LiveHandles& live();
+
+Application* findApplication(Pid pid);
+// Marks the element invalid and drops its attributes, which breaks reference cycles.
+void tearDown(Node& node);
+void tearDown(Application& app);
+void append(Node& node, const std::string& attribute, const NodePtr& element);
+
+// Builds the elements of `tree` into app (nothing when it fails); see tests/data/README.md.
+LoadResult loadTree(Application& app, const nlohmann::json& tree, const std::string& path);
+// Builds the application-level keys of `application` into app.
+std::string loadApplicationKeys(Application& app, const nlohmann::json& application,
+                                const std::string& path, bool* unresponsive);
+
+// Queues the notification on the main queue for every observer of pid that listens for it.
+void deliver(Pid pid, const NodePtr& element, const std::string& notification);
+
+// std::visit over lambdas.
+template <typename... Lambdas>
+struct Overloaded : Lambdas... {
+    using Lambdas::operator()...;
+};
+template <typename... Lambdas>
+Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
+
+// The handle bookkeeping every handle kind shares.
+template <typename Handle>
+Handle* retainHandle(Handle* handle, long& count) {
+    ++handle->references;
+    ++count;
+    return handle;
+}
+template <typename Handle>
+void releaseHandle(Handle* handle, long& count) {
+    --count;
+    if (--handle->references == 0) delete handle;
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+struct OpaqueElement {
+    enum class Kind { systemWide, application, node };
+    Kind kind = Kind::node;
+    Pid pid = 0;
+    sim::NodePtr node;
+    int references = 1;
+};
+
+struct OpaqueObserver {
+    std::shared_ptr<sim::ObserverState> state;
+    int references = 1;
+    ~OpaqueObserver() { state->handle = nullptr; }
+};
+
+struct OpaqueRunLoopSource {
+    std::shared_ptr<sim::ObserverState> state;
+    int references = 1;
+};
+
+}  // namespace tarvello::platform
+
+namespace tarvello::sim {
+
+// A new element handle, counted as live.
+platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePtr node);
+
+// A request that goes to the element's application: the element it reaches, or the error it
+// ends with (after the time an unresponsive application costs).
+AXError message(const platform::Element& element, NodePtr* node);
+void record(const char* operation, const platform::Element& element, const std::string& attribute,
+            AXError result);
+
+}  // namespace tarvello::sim
