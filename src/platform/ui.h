@@ -159,8 +159,10 @@ using Observe = std::function<Observation(std::function<void()> willChange)>;
 // The one scene: an icon in the menu bar with a pull-down menu, there for the application's
 // whole life.
 struct MenuBarExtra {
-    View label;    // the icon: an image with its opacity
-    View content;  // the menu: a vstack of text rows, buttons, toggles and dividers, in order
+    View label;  // the icon: an image with its opacity
+    // The menu: a vstack of rows in order (nested stacks flattened). A text is an inert row,
+    // a button an item, a toggle an item with a check mark while on, a divider a separator.
+    View content;
 };
 
 // The application description handed to runApplication.
