@@ -39,7 +39,7 @@ enum class ButtonStyle { automatic, borderedProminent };     // borderedProminen
 enum class ToggleStyle { automatic, checkbox };              // automatic: a check mark in a menu
 enum class ImageSource { asset, applicationIcon };           // applicationIcon: NSApp's icon image
 
-enum class TextStyle { automatic, title2, headline, callout, body };
+enum class TextStyle { automatic, title2, headline, callout };
 enum class FontWeight { automatic, medium, bold };
 // The platform's standard colours; secondary is the dimmed foreground style.
 enum class Color { automatic, green, orange, secondary };
