@@ -13,6 +13,9 @@ namespace tarvello {
 
 enum class AppStatus { working, permissionNeeded, switchedOff };
 
+// The argument that marks the start that follows the grant of the permission.
+inline constexpr const char* kJustGrantedArgument = "--just-granted";
+
 class Model : public std::enable_shared_from_this<Model> {
   public:
     // Use create(): the start-up steps need the Model to be shared already.
@@ -39,6 +42,9 @@ class Model : public std::enable_shared_from_this<Model> {
   private:
     Model() = default;
     void construct();
+    void askPermission();
+    void showHelpAtStart();
+    void startPoll();
     void setTrusted(bool value);
     void setFixedCount(std::int64_t value);
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/ui.h"
+
 namespace tarvello {
 
 class Model;
@@ -11,11 +13,16 @@ class Model;
 class HelpWindow {
   public:
     static HelpWindow& shared();
-    // Opens the help window for model, or brings the existing one back; activates the app.
+    // Opens the help window for model, or brings the existing one back (then model is not
+    // used: the window keeps showing the Model it was made with); activates the application.
+    // Main thread only.
     void show(const std::shared_ptr<Model>& model);
 
     // Ends the process-wide instance; only the simulated desktop calls it, between instances.
     static void resetShared();
+
+  private:
+    std::shared_ptr<platform::Window> window;
 };
 
 }  // namespace tarvello

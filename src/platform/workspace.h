@@ -38,8 +38,9 @@ using WorkspaceHandler = std::function<void(const std::optional<RunningApplicati
 class WorkspaceObserver {
   public:
     WorkspaceObserver() = default;
-    WorkspaceObserver(WorkspaceObserver&&) noexcept = default;
-    WorkspaceObserver& operator=(WorkspaceObserver&&) noexcept = default;
+    // Defined beside Impl, where it is complete.
+    WorkspaceObserver(WorkspaceObserver&&) noexcept;
+    WorkspaceObserver& operator=(WorkspaceObserver&&) noexcept;
     ~WorkspaceObserver();
 
     struct Impl;

@@ -24,19 +24,46 @@ struct FixToken {
 // True when any command-line argument, the program path included, equals "--debug".
 bool debugOutput();
 
+// An observer's run-loop source, on the main run loop for as long as this object lives.
+class MainRunLoopSource {
+  public:
+    explicit MainRunLoopSource(platform::RunLoopSource source);
+    MainRunLoopSource(MainRunLoopSource&&) noexcept = default;
+    MainRunLoopSource& operator=(MainRunLoopSource&&) = delete;
+    ~MainRunLoopSource();
+
+  private:
+    platform::RunLoopSource source_;
+};
+
+// One observed application. The source comes after the observer, so it is taken off the run
+// loop before the observer is released.
+struct AppObserver {
+    platform::Observer observer;
+    MainRunLoopSource source;
+};
+
 class Watcher : public std::enable_shared_from_this<Watcher> {
   public:
     // The one watcher of the process, created on first use; creating it starts nothing.
     static Watcher& shared();
+    // Ends the process-wide instance and forgets debugOutput; only the simulated desktop calls
+    // it, between program instances, before it resets the rest of the world.
+    static void resetShared();
+
+    ~Watcher();
 
     std::atomic<bool> enabled{true};
     std::int64_t fixedCount = 0;
     std::function<void()> onChange;
-    std::map<platform::Pid, platform::Observer> observers;
+    std::map<platform::Pid, AppObserver> observers;
     bool started = false;
     platform::SerialQueue axQueue{"Tarvello.ax", platform::QualityOfService::userInitiated};
     const std::vector<double> delays{0.05, 0.2, 0.45, 0.8, 1.3};
     std::map<platform::Pid, std::int64_t> failures;
+    // Registrations that live as long as the watcher: in a process, until it ends.
+    std::vector<platform::WorkspaceObserver> workspaceObservers;
+    std::shared_ptr<platform::RepeatingTimer> resyncTimer;
 
     void start();
     void attach(const platform::RunningApplication& application, bool force);
@@ -46,8 +73,10 @@ class Watcher : public std::enable_shared_from_this<Watcher> {
     void runCheck(platform::Pid pid, const std::shared_ptr<FixToken>& token);
     void countFix(const std::shared_ptr<FixToken>& token);
 
-    // Ends the process-wide instance; only the simulated desktop calls it, between instances.
-    static void resetShared();
+  private:
+    Watcher() = default;
+    bool eligible(const platform::RunningApplication& application, bool force) const;
+    void observeWorkspace();
 };
 
 }  // namespace tarvello

@@ -2,12 +2,16 @@
 
 #include "platform/dispatch.h"
 
+#include <sstream>
+
+#include "platform/sim/call_trace.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::platform {
 
 void mainQueueAsync(Task task) {
+    sim::traceCall("mainQueueAsync()");
     sim::submit(sim::kMainQueue, sim::now(), std::move(task));
 }
 
@@ -27,7 +31,9 @@ struct SerialQueue::Impl {
 };
 
 SerialQueue::SerialQueue(const std::string& label, QualityOfService)
-    : impl_(std::make_shared<Impl>(Impl{sim::makeQueue(label), label})) {}
+    : impl_(std::make_shared<Impl>(Impl{sim::makeQueue(label), label})) {
+    sim::traceCall("SerialQueue(" + label + ")");
+}
 
 void SerialQueue::asyncAfter(double delay, Task task) const {
     sim::submit(impl_->queue, sim::now() + delay, std::move(task));
@@ -62,6 +68,9 @@ void fire(const std::shared_ptr<RepeatingTimer::Impl>& timer) {
 RepeatingTimer::RepeatingTimer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(double interval, Task handler) {
+    std::ostringstream call;
+    call << "RepeatingTimer::schedule(" << interval << ")";
+    sim::traceCall(call.str());
     auto impl =
         std::make_shared<Impl>(Impl{interval, std::move(handler), true, sim::now() + interval});
     sim::submit(sim::kMainQueue, impl->nextFire, [impl] { fire(impl); });
@@ -69,6 +78,7 @@ std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(double interval, Task h
 }
 
 void RepeatingTimer::invalidate() {
+    sim::traceCall("RepeatingTimer::invalidate()");
     impl_->valid = false;
 }
 bool RepeatingTimer::isValid() const {

@@ -33,6 +33,7 @@ struct Scheduler {
     int liveInstance = 1;
     int violations = 0;
     std::function<void()> afterTask;
+    std::vector<std::function<void()>> deferred;
 };
 
 Scheduler& scheduler() {
@@ -54,6 +55,17 @@ std::vector<PendingTask>::iterator nextTask() {
     });
 }
 
+void runDeferred() {
+    auto actions = std::move(scheduler().deferred);
+    scheduler().deferred.clear();
+    for (auto& action : actions) action();
+}
+
+void push(int queue, double due, int instance, std::function<void()> task) {
+    auto& s = scheduler();
+    s.pending.push_back({queue, due, s.nextSequence++, instance, std::move(task)});
+}
+
 void runTask(std::vector<PendingTask>::iterator position) {
     auto& s = scheduler();
     PendingTask task = std::move(*position);
@@ -65,18 +77,21 @@ void runTask(std::vector<PendingTask>::iterator position) {
     s.queues[task.queue].busyUntil = now();
     s.runningQueue = -1;
     setClock(start);
+    runDeferred();
     if (s.afterTask) s.afterTask();
 }
 
 }  // namespace
 
 bool runNextTask() {
+    runDeferred();
     if (scheduler().pending.empty()) return false;
     runTask(nextTask());
     return true;
 }
 
 void runUntil(double time) {
+    runDeferred();
     auto& pending = scheduler().pending;
     while (!pending.empty()) {
         auto next = nextTask();
@@ -91,6 +106,7 @@ void runFor(double seconds) {
 }
 
 void runUntilIdle(double limit) {
+    runDeferred();
     const double end = now() + limit;
     auto& pending = scheduler().pending;
     while (!pending.empty()) {
@@ -129,8 +145,15 @@ void dropInstanceTasks(int instance) {
 }
 
 void submit(int queue, double due, std::function<void()> task) {
-    auto& s = scheduler();
-    s.pending.push_back({queue, due, s.nextSequence++, s.liveInstance, std::move(task)});
+    push(queue, due, scheduler().liveInstance, std::move(task));
+}
+
+void submitWorld(double due, std::function<void()> task) {
+    push(kMainQueue, due, kWorldInstance, std::move(task));
+}
+
+void afterCurrentTask(std::function<void()> action) {
+    scheduler().deferred.push_back(std::move(action));
 }
 
 int makeQueue(const std::string& label) {

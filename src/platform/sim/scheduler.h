@@ -40,6 +40,15 @@ int currentInstance();
 void beginInstance(int instance);
 void dropInstanceTasks(int instance);
 
+// The world itself: its tasks (a change of the desktop, the shell a relaunch leaves behind)
+// belong to no program instance and outlive every one of them.
+inline constexpr int kWorldInstance = 0;
+void submitWorld(double due, std::function<void()> task);
+
+// Runs `action` once the running task has returned, or before the next task when none runs:
+// a program that asks to end still finishes the code that asked.
+void afterCurrentTask(std::function<void()> action);
+
 // Enqueues a task on a queue, due at `due`; used by the platform functions and the sims.
 void submit(int queue, double due, std::function<void()> task);
 int makeQueue(const std::string& label);

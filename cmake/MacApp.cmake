@@ -1,0 +1,57 @@
+# Tarvello.app: the portable core linked with the Mac platform layer, bundled, signed, and
+# packed into a disk image by CPack.
+
+enable_language(OBJCXX)
+
+set(TARVELLO_BUNDLE_ID "com.example.tarvello" CACHE STRING "Bundle identifier (reverse DNS)")
+set(TARVELLO_BUILD_NUMBER "1" CACHE STRING "Build number (CFBundleVersion)")
+set(TARVELLO_CODESIGN_IDENTITY "-" CACHE STRING
+    "Code-signing identity; \"-\" signs ad hoc, a stable identity keeps the accessibility grant")
+set(TARVELLO_COPYRIGHT "Copyright © 2026 The Tarvello developers." CACHE STRING
+    "NSHumanReadableCopyright")
+# The app's own targets are universal; tests and tools stay native, so they link with
+# single-architecture test libraries.
+set(TARVELLO_MAC_ARCHITECTURES "arm64;x86_64" CACHE STRING "Architectures of Tarvello.app")
+
+file(GLOB TARVELLO_MAC_SOURCES CONFIGURE_DEPENDS src/platform/mac/*.mm)
+add_library(tarvello_mac STATIC ${TARVELLO_MAC_SOURCES} ${TARVELLO_PLATFORM_SOURCES})
+target_include_directories(tarvello_mac PUBLIC src)
+target_compile_options(tarvello_mac PRIVATE -fobjc-arc)
+target_link_libraries(tarvello_mac PUBLIC
+    "-framework ApplicationServices" "-framework AppKit" "-framework Foundation"
+    "-framework ServiceManagement")
+
+set(TARVELLO_RESOURCES
+    resources/MenuIcon.png resources/MenuIcon@2x.png resources/AppIcon.icns)
+set_source_files_properties(${TARVELLO_RESOURCES} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
+file(GLOB TARVELLO_STRINGS CONFIGURE_DEPENDS resources/en.lproj/*.strings)
+set_source_files_properties(${TARVELLO_STRINGS} PROPERTIES
+    MACOSX_PACKAGE_LOCATION Resources/en.lproj)
+
+set(TARVELLO_EXECUTABLE Tarvello)
+configure_file(resources/Info.plist.in ${CMAKE_CURRENT_BINARY_DIR}/Info.plist @ONLY)
+
+add_executable(Tarvello MACOSX_BUNDLE src/app/main.cpp ${TARVELLO_RESOURCES} ${TARVELLO_STRINGS})
+target_link_libraries(Tarvello PRIVATE tarvello_core tarvello_mac)
+set_target_properties(Tarvello PROPERTIES
+    OUTPUT_NAME ${TARVELLO_EXECUTABLE}
+    MACOSX_BUNDLE_INFO_PLIST ${CMAKE_CURRENT_BINARY_DIR}/Info.plist
+    # Installing then copies the bundle unchanged, so the signature stays valid in the image.
+    BUILD_WITH_INSTALL_RPATH ON)
+set_target_properties(tarvello_core tarvello_mac Tarvello PROPERTIES
+    OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
+
+# Signs the whole bundle after every link; the hardened runtime is what notarisation asks for.
+add_custom_command(TARGET Tarvello POST_BUILD
+    COMMAND codesign --force --deep --options runtime --sign "${TARVELLO_CODESIGN_IDENTITY}"
+            "$<TARGET_BUNDLE_DIR:Tarvello>"
+    VERBATIM)
+
+install(TARGETS Tarvello BUNDLE DESTINATION .)
+set(CPACK_GENERATOR DragNDrop)
+set(CPACK_PACKAGE_NAME Tarvello)
+set(CPACK_PACKAGE_VENDOR "The Tarvello developers")
+set(CPACK_PACKAGE_FILE_NAME "Tarvello-${PROJECT_VERSION}")
+set(CPACK_DMG_VOLUME_NAME Tarvello)
+set(CPACK_DMG_FORMAT UDZO)
+include(CPack)

@@ -1,0 +1,57 @@
+// platform/bundle.h on the simulated desktop.
+
+#include "platform/sim/bundle_sim.h"
+
+#include "platform/sim/call_trace.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+struct Bundle {
+    std::string path = kDefaultBundlePath;
+    std::optional<platform::InfoDictionary> info = platform::InfoDictionary{
+        {"CFBundleName", "Tarvello"},
+        {"CFBundleShortVersionString", "1.0.0"},
+        {"CFBundleVersion", "1"},
+    };
+};
+
+Bundle& bundle() {
+    static Bundle state;
+    return state;
+}
+
+}  // namespace
+
+void setBundlePath(const std::string& path) {
+    bundle().path = path;
+}
+const std::string& bundlePath() {
+    return bundle().path;
+}
+void setInfoDictionary(std::optional<platform::InfoDictionary> dictionary) {
+    bundle().info = std::move(dictionary);
+}
+void resetBundle() {
+    bundle() = Bundle{};
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+std::optional<InfoDictionary> mainBundleInfoDictionary() {
+    return sim::bundle().info;
+}
+
+std::string mainBundlePath() {
+    sim::traceCall("mainBundlePath()");
+    return sim::bundlePath();
+}
+
+std::string mainBundleURLPath() {
+    return sim::bundlePath();
+}
+
+}  // namespace tarvello::platform

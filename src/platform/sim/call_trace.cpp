@@ -1,0 +1,35 @@
+#include "platform/sim/call_trace.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+struct CallTrace {
+    bool recording = false;
+    std::vector<std::string> calls;
+};
+
+CallTrace& callTraceState() {
+    static CallTrace trace;
+    return trace;
+}
+
+}  // namespace
+
+void recordCalls(bool on) {
+    callTraceState().recording = on;
+}
+
+void traceCall(const std::string& call) {
+    if (callTraceState().recording) callTraceState().calls.push_back(call);
+}
+
+const std::vector<std::string>& callTrace() {
+    return callTraceState().calls;
+}
+
+void resetCallTrace() {
+    callTraceState() = CallTrace{};
+}
+
+}  // namespace tarvello::sim

@@ -1,0 +1,75 @@
+// platform/login_item.h on the simulated desktop.
+
+#include "platform/login_item.h"
+
+#include "platform/sim/call_trace.h"
+#include "platform/sim/login_item_sim.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+struct LoginItem {
+    int status = platform::kLoginItemNotRegistered;
+    bool registerFails = false;
+    bool unregisterFails = false;
+    std::vector<std::string> calls;
+};
+
+LoginItem& loginItem() {
+    static LoginItem state;
+    return state;
+}
+
+void record(const std::string& call) {
+    loginItem().calls.push_back(call);
+    traceCall(call + "()");
+}
+
+// Sets the status when the call succeeds.
+bool change(bool fails, int statusOnSuccess) {
+    if (fails) return false;
+    loginItem().status = statusOnSuccess;
+    return true;
+}
+
+}  // namespace
+
+void setLoginItemStatus(int status) {
+    loginItem().status = status;
+}
+void setRegisterFails(bool fails) {
+    loginItem().registerFails = fails;
+}
+void setUnregisterFails(bool fails) {
+    loginItem().unregisterFails = fails;
+}
+
+const std::vector<std::string>& loginItemCalls() {
+    return loginItem().calls;
+}
+
+void resetLoginItem() {
+    loginItem() = LoginItem{};
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+int loginItemStatus() {
+    sim::record("loginItemStatus");
+    return sim::loginItem().status;
+}
+
+bool registerLoginItem() {
+    sim::record("registerLoginItem");
+    return sim::change(sim::loginItem().registerFails, kLoginItemEnabled);
+}
+
+bool unregisterLoginItem() {
+    sim::record("unregisterLoginItem");
+    return sim::change(sim::loginItem().unregisterFails, kLoginItemNotRegistered);
+}
+
+}  // namespace tarvello::platform

@@ -1,0 +1,23 @@
+#pragma once
+
+// The simulated login-item service of the main application. Its registration belongs to the
+// world and carries over a relaunch.
+
+#include <string>
+#include <vector>
+
+namespace tarvello::sim {
+
+// One of the platform::kLoginItem* values.
+void setLoginItemStatus(int status);
+// A failing call leaves the status as it was.
+void setRegisterFails(bool fails);
+void setUnregisterFails(bool fails);
+
+// Every call the program made, in order: "loginItemStatus", "registerLoginItem" or
+// "unregisterLoginItem".
+const std::vector<std::string>& loginItemCalls();
+
+void resetLoginItem();
+
+}  // namespace tarvello::sim

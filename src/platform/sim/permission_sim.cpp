@@ -1,0 +1,49 @@
+// The trust checks of platform/accessibility.h on the simulated desktop.
+
+#include "platform/sim/permission_sim.h"
+#include "platform/accessibility.h"
+#include "platform/sim/call_trace.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+struct Permission {
+    bool trusted = false;
+    int prompts = 0;
+};
+
+Permission& permission() {
+    static Permission state;
+    return state;
+}
+
+}  // namespace
+
+void setTrusted(bool trusted) {
+    permission().trusted = trusted;
+}
+int promptsShown() {
+    return permission().prompts;
+}
+void resetPermission() {
+    permission() = Permission{};
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+bool isProcessTrustedWithOptions(bool prompt) {
+    sim::traceCall(prompt ? "isProcessTrustedWithOptions(prompt)"
+                          : "isProcessTrustedWithOptions()");
+    if (prompt && !sim::permission().trusted) ++sim::permission().prompts;
+    return sim::permission().trusted;
+}
+
+bool isProcessTrusted() {
+    sim::traceCall("isProcessTrusted()");
+    return sim::permission().trusted;
+}
+
+}  // namespace tarvello::platform

@@ -1,0 +1,111 @@
+// launchProcess and terminateApplication of platform/process.h on the simulated desktop.
+
+#include "platform/sim/process_launch_sim.h"
+
+#include <sstream>
+
+#include "platform/process.h"
+#include "platform/sim/bundle_sim.h"
+#include "platform/sim/call_trace.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+// The one shell command the simulated desktop understands: the program's own relaunch.
+constexpr const char* kRelaunchCommand = "sleep 1; /usr/bin/open \"$0\" --args $1";
+
+struct ProcessLaunch {
+    std::vector<Launch> launches;
+    bool launchFails = false;
+    InstanceStart start;
+    InstanceEnd end;
+    bool running = false;
+    bool ending = false;
+};
+
+ProcessLaunch& state() {
+    static ProcessLaunch instance;
+    return instance;
+}
+
+// The words of an unquoted shell parameter: split at blanks, empty ones vanish.
+std::vector<std::string> shellWords(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+bool isRelaunch(const std::string& executable, const std::vector<std::string>& arguments) {
+    return executable == "/bin/sh" && arguments.size() == 4 && arguments[0] == "-c" &&
+           arguments[1] == kRelaunchCommand;
+}
+
+}  // namespace
+
+const std::vector<Launch>& launches() {
+    return state().launches;
+}
+void setLaunchFails(bool fails) {
+    state().launchFails = fails;
+}
+
+void setInstanceHooks(InstanceStart start, InstanceEnd end) {
+    state().start = std::move(start);
+    state().end = std::move(end);
+}
+
+void openApplication(const std::string& path, const std::vector<std::string>& arguments) {
+    if (path != bundlePath() || state().running) return;
+    state().running = true;
+    if (state().start) state().start(arguments);
+}
+
+bool instanceRunning() {
+    return state().running;
+}
+
+void killInstance() {
+    if (!state().running) return;
+    state().running = false;
+    state().ending = false;
+    if (state().end) state().end();
+}
+
+void resetProcessLaunch() {
+    state() = ProcessLaunch{};
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments) {
+    sim::traceCall("launchProcess(" + executablePath + ")");
+    sim::state().launches.push_back({executablePath, arguments});
+    if (sim::state().launchFails) return false;
+    if (sim::isRelaunch(executablePath, arguments)) {
+        // The shell sleeps one second, then opens the bundle at $0 with the words of $1.
+        sim::submitWorld(sim::now() + 1.0,
+                         [path = arguments[2], words = sim::shellWords(arguments[3])] {
+                             sim::openApplication(path, words);
+                         });
+    }
+    return true;
+}
+
+// The sim cannot stop code midway, so the instance ends once the task that asked has returned;
+// whatever that task queued afterwards goes with the instance.
+void terminateApplication() {
+    sim::traceCall("terminateApplication()");
+    if (!sim::state().running || sim::state().ending) return;
+    sim::state().ending = true;
+    sim::afterCurrentTask([] {
+        if (sim::state().ending) sim::killInstance();
+    });
+}
+
+}  // namespace tarvello::platform

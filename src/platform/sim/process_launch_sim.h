@@ -1,0 +1,37 @@
+#pragma once
+
+// Starting and ending program instances on the simulated desktop, and the processes the
+// program launches. The sim calls no program code: whoever runs the program installs the
+// hooks that bring an instance up and tear it down.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvello::sim {
+
+struct Launch {
+    std::string executable;
+    std::vector<std::string> arguments;
+};
+
+// Every launchProcess call, in order, whether it started or not.
+const std::vector<Launch>& launches();
+void setLaunchFails(bool fails);
+
+// start gets the arguments after the program path; end follows the instance's termination.
+using InstanceStart = std::function<void(const std::vector<std::string>& arguments)>;
+using InstanceEnd = std::function<void()>;
+void setInstanceHooks(InstanceStart start, InstanceEnd end);
+
+// What /usr/bin/open does with an application: starts an instance with the arguments. When the
+// path names no application, nothing starts; when the program runs already, it is only brought
+// forward and the arguments are lost.
+void openApplication(const std::string& path, const std::vector<std::string>& arguments);
+bool instanceRunning();
+// Ends the running instance at once, as killing its process does.
+void killInstance();
+
+void resetProcessLaunch();
+
+}  // namespace tarvello::sim

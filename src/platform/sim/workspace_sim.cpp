@@ -1,0 +1,127 @@
+// platform/workspace.h on the simulated desktop: running applications and notifications.
+
+#include "platform/sim/workspace_sim.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/dispatch.h"
+
+namespace tarvello::sim {
+
+using platform::Pid;
+using platform::RunningApplication;
+using platform::WorkspaceNotification;
+
+namespace {
+
+struct Registration {
+    WorkspaceNotification name;
+    platform::WorkspaceHandler handler;
+};
+
+struct Workspace {
+    std::vector<RunningApplication> applications;
+    // Weak, so that destroying a WorkspaceObserver is all it takes to remove it.
+    std::vector<std::weak_ptr<Registration>> observers;
+};
+
+Workspace& workspace() {
+    static Workspace instance;
+    return instance;
+}
+
+bool hasPid(const RunningApplication& application, Pid pid) {
+    return application.processIdentifier == pid;
+}
+
+std::optional<RunningApplication> find(Pid pid) {
+    const auto& applications = workspace().applications;
+    const auto found = std::find_if(applications.begin(), applications.end(),
+                                    [pid](const auto& app) { return hasPid(app, pid); });
+    if (found == applications.end()) return std::nullopt;
+    return *found;
+}
+
+std::optional<RunningApplication> removeAll(Pid pid) {
+    auto found = find(pid);
+    std::erase_if(workspace().applications, [pid](const auto& app) { return hasPid(app, pid); });
+    return found;
+}
+
+void postFor(WorkspaceNotification name, const std::optional<RunningApplication>& application) {
+    if (application) postWorkspaceNotification(name, *application);
+}
+
+}  // namespace
+
+void setRunningApplications(std::vector<RunningApplication> applications) {
+    workspace().applications = std::move(applications);
+}
+
+void launchApplication(const RunningApplication& application) {
+    workspace().applications.push_back(application);
+    postWorkspaceNotification(WorkspaceNotification::didLaunchApplication, application);
+}
+
+void quitApplication(Pid pid) {
+    postFor(WorkspaceNotification::didTerminateApplication, removeAll(pid));
+}
+
+void activateApplication(Pid pid) {
+    postFor(WorkspaceNotification::didActivateApplication, find(pid));
+}
+
+void vanishApplication(Pid pid) {
+    removeAll(pid);
+}
+
+void postWorkspaceNotification(WorkspaceNotification name, const RunningApplication& application,
+                               UserInfo userInfo) {
+    // Only an entry that is a running application reaches the handler, as on the Mac.
+    std::optional<RunningApplication> entry;
+    if (userInfo == UserInfo::application) entry = application;
+    for (const auto& weak : workspace().observers) {
+        const auto observer = weak.lock();
+        if (!observer || observer->name != name) continue;
+        platform::mainQueueAsync([weak, entry] {
+            if (const auto live = weak.lock()) live->handler(entry);
+        });
+    }
+}
+
+std::size_t workspaceObserverCount() {
+    std::erase_if(workspace().observers, [](const auto& weak) { return weak.expired(); });
+    return workspace().observers.size();
+}
+
+void resetWorkspace() {
+    workspace() = Workspace{};
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+struct WorkspaceObserver::Impl {
+    std::shared_ptr<sim::Registration> registration;
+};
+
+std::vector<RunningApplication> runningApplications() {
+    return sim::workspace().applications;
+}
+
+WorkspaceObserver::WorkspaceObserver(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WorkspaceObserver::WorkspaceObserver(WorkspaceObserver&&) noexcept = default;
+WorkspaceObserver& WorkspaceObserver::operator=(WorkspaceObserver&&) noexcept = default;
+WorkspaceObserver::~WorkspaceObserver() = default;
+
+WorkspaceObserver addWorkspaceObserver(WorkspaceNotification name, WorkspaceHandler handler) {
+    auto registration =
+        std::make_shared<sim::Registration>(sim::Registration{name, std::move(handler)});
+    sim::workspace().observers.push_back(registration);
+    return WorkspaceObserver(std::make_unique<WorkspaceObserver::Impl>(
+        WorkspaceObserver::Impl{std::move(registration)}));
+}
+
+}  // namespace tarvello::platform

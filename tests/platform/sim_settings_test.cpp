@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/accessibility.h"
+#include "platform/bundle.h"
+#include "platform/defaults.h"
+#include "platform/login_item.h"
+#include "platform/sim/bundle_sim.h"
+#include "platform/sim/call_trace.h"
+#include "platform/sim/defaults_sim.h"
+#include "platform/sim/login_item_sim.h"
+#include "platform/sim/permission_sim.h"
+#include "platform/sim/world.h"
+
+namespace tarvello {
+namespace {
+
+using platform::DefaultsObjectKind;
+
+class SimSettings : public ::testing::Test {
+  protected:
+    void SetUp() override { sim::resetWorld(); }
+    void TearDown() override { sim::resetWorld(); }
+};
+
+TEST_F(SimSettings, DefaultsTellAbsentFromBooleanFromOther) {
+    sim::setDefault("flag", {DefaultsObjectKind::boolean, true});
+    sim::setDefault("name", {DefaultsObjectKind::other});
+    EXPECT_EQ(platform::objectForKey("missing").kind, DefaultsObjectKind::absent);
+    EXPECT_EQ(platform::objectForKey("flag").kind, DefaultsObjectKind::boolean);
+    EXPECT_TRUE(platform::objectForKey("flag").boolValue);
+    EXPECT_EQ(platform::objectForKey("name").kind, DefaultsObjectKind::other);
+    EXPECT_FALSE(platform::boolForKey("missing"));
+    EXPECT_TRUE(platform::boolForKey("flag"));
+
+    sim::removeDefault("flag");
+    EXPECT_EQ(platform::objectForKey("flag").kind, DefaultsObjectKind::absent);
+}
+
+TEST_F(SimSettings, DefaultsRecordEveryWriteAndStoreABoolean) {
+    sim::setDefault("enabled", {DefaultsObjectKind::other});
+    platform::setBoolForKey(false, "enabled");
+    platform::setBoolForKey(false, "enabled");
+    const auto stored = platform::objectForKey("enabled");
+    EXPECT_EQ(stored.kind, DefaultsObjectKind::boolean);
+    EXPECT_FALSE(stored.boolValue);
+    EXPECT_EQ(sim::defaultsWrites(),
+              (std::vector<std::pair<std::string, bool>>{{"enabled", false}, {"enabled", false}}));
+}
+
+TEST_F(SimSettings, LoginItemChangesStatusOnlyWhenACallSucceeds) {
+    EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemNotRegistered);
+    EXPECT_TRUE(platform::registerLoginItem());
+    EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemEnabled);
+
+    sim::setUnregisterFails(true);
+    EXPECT_FALSE(platform::unregisterLoginItem());
+    EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemEnabled);
+    sim::setUnregisterFails(false);
+    EXPECT_TRUE(platform::unregisterLoginItem());
+    EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemNotRegistered);
+
+    sim::setLoginItemStatus(platform::kLoginItemRequiresApproval);
+    sim::setRegisterFails(true);
+    EXPECT_FALSE(platform::registerLoginItem());
+    EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemRequiresApproval);
+
+    EXPECT_EQ(
+        sim::loginItemCalls(),
+        (std::vector<std::string>{"loginItemStatus", "registerLoginItem", "loginItemStatus",
+                                  "unregisterLoginItem", "loginItemStatus", "unregisterLoginItem",
+                                  "loginItemStatus", "registerLoginItem", "loginItemStatus"}));
+}
+
+TEST_F(SimSettings, APromptShowsOnlyWhileThePermissionIsMissing) {
+    EXPECT_FALSE(platform::isProcessTrustedWithOptions(true));
+    EXPECT_FALSE(platform::isProcessTrustedWithOptions(false));
+    EXPECT_FALSE(platform::isProcessTrusted());
+    EXPECT_EQ(sim::promptsShown(), 1);
+
+    sim::setTrusted(true);
+    EXPECT_TRUE(platform::isProcessTrustedWithOptions(true));
+    EXPECT_TRUE(platform::isProcessTrusted());
+    EXPECT_EQ(sim::promptsShown(), 1);
+}
+
+TEST_F(SimSettings, BundleHasADefaultPlaceAndASettableDictionary) {
+    EXPECT_EQ(platform::mainBundlePath(), "/Applications/Tarvello.app");
+    ASSERT_TRUE(platform::mainBundleInfoDictionary().has_value());
+    EXPECT_EQ(platform::mainBundleInfoDictionary()->at("CFBundleShortVersionString"), "1.0.0");
+
+    sim::setBundlePath("/Users/me/My Apps/Tarvello.app");
+    sim::setInfoDictionary(std::nullopt);
+    EXPECT_EQ(platform::mainBundlePath(), "/Users/me/My Apps/Tarvello.app");
+    EXPECT_EQ(platform::mainBundleURLPath(), "/Users/me/My Apps/Tarvello.app");
+    EXPECT_FALSE(platform::mainBundleInfoDictionary().has_value());
+}
+
+TEST_F(SimSettings, TheCallTraceRecordsOnlyWhileAskedTo) {
+    platform::isProcessTrusted();
+    sim::recordCalls(true);
+    platform::setBoolForKey(true, "helpShown");
+    platform::loginItemStatus();
+    platform::isProcessTrustedWithOptions(true);
+    sim::recordCalls(false);
+    platform::isProcessTrusted();
+    EXPECT_EQ(sim::callTrace(),
+              (std::vector<std::string>{"setBoolForKey(true, helpShown)", "loginItemStatus()",
+                                        "isProcessTrustedWithOptions(prompt)"}));
+}
+
+}  // namespace
+}  // namespace tarvello

@@ -1,0 +1,48 @@
+#include "program_instance.h"
+
+#include "app/entry.h"
+#include "help/help_window.h"
+#include "platform/sim/bundle_sim.h"
+#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/process_sim.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/ui_sim.h"
+#include "watcher/watcher.h"
+
+namespace tarvello {
+
+namespace {
+
+void beginProgram(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{programPath()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    sim::setProcessArguments(all);
+    sim::beginInstance(sim::currentInstance() + 1);
+    runTarvello();
+}
+
+// As a process ends: its pending work stops first, then its process-wide objects go.
+void endProgram() {
+    sim::dropInstanceTasks(sim::currentInstance());
+    sim::endApplication();
+    HelpWindow::resetShared();
+    Watcher::resetShared();
+    resetApplication();
+}
+
+}  // namespace
+
+std::string programPath() {
+    return sim::bundlePath() + "/Contents/MacOS/Tarvello";
+}
+
+void startProgramInstance(const std::vector<std::string>& arguments) {
+    sim::setInstanceHooks(beginProgram, endProgram);
+    sim::openApplication(sim::bundlePath(), arguments);
+}
+
+void endProgramInstance() {
+    sim::killInstance();
+}
+
+}  // namespace tarvello
