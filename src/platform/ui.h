@@ -39,7 +39,7 @@ enum class ButtonStyle { automatic, borderedProminent };     // borderedProminen
 enum class ToggleStyle { automatic, checkbox };              // automatic: a check mark in a menu
 enum class ImageSource { asset, applicationIcon };           // applicationIcon: NSApp's icon image
 
-enum class TextStyle { automatic, title2, headline, callout, body };
+enum class TextStyle { automatic, title2, headline, callout };
 enum class FontWeight { automatic, medium, bold };
 // The platform's standard colours; secondary is the dimmed foreground style.
 enum class Color { automatic, green, orange, secondary };
@@ -164,8 +164,10 @@ Observation renderAfterChanges(const Observe& observe, std::function<void()> ren
 // The one scene: an icon in the menu bar with a pull-down menu, there for the application's
 // whole life.
 struct MenuBarExtra {
-    View label;    // the icon: an image with its opacity
-    View content;  // the menu: a vstack of text rows, buttons, toggles and dividers, in order
+    View label;  // the icon: an image with its opacity
+    // The menu: a vstack of rows in order (nested stacks flattened). A text is an inert row,
+    // a button an item, a toggle an item with a check mark while on, a divider a separator.
+    View content;
 };
 
 // The application description handed to runApplication.

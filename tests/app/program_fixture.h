@@ -10,6 +10,7 @@
 
 #include "app/entry.h"
 #include "app/model.h"
+#include "platform/sim/accessibility_sim.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
@@ -23,6 +24,7 @@ class ProgramTest : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(sim::mainQueueViolations(), 0);
         endProgramInstance();
+        EXPECT_EQ(sim::liveHandles().total(), 0);
         sim::resetWorld();
     }
 
