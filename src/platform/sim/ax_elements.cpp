@@ -147,13 +147,14 @@ AXError setMessagingTimeout(const Element& element, float seconds) {
 
 AXError uiElementGetPid(const Element& element, Pid* pid) {
     const OpaqueElement* handle = element.get();
+    const sim::NodePtr node = sim::nodeOf(element);
     AXError result = kAXErrorSuccess;
     if (!handle || !pid || handle->kind == Kind::systemWide) {
         result = kAXErrorIllegalArgument;
-    } else if (handle->node && handle->node->destroyed) {
+    } else if (node && node->destroyed) {
         result = kAXErrorInvalidUIElement;
-    } else if (handle->node) {
-        result = handle->node->pidError;
+    } else if (node) {
+        result = node->pidError;
     }
     if (result == kAXErrorSuccess) *pid = handle->pid;
     sim::record("uiElementGetPid", element, "", result);
