@@ -194,11 +194,13 @@ class VisitCounter {
         if (known != kUnreached) return known;
         const TreeElement& stored = tree_.elements[element];
         std::size_t count = 1;
+        // A failed role read hides a browser, so the search may go on below one.
         if (stored.role == "AXBrowser") {
             for (std::size_t area : stored.children) {
                 count = saturatingAdd(count, 1 + tree_.elements[area].children.size());
             }
-        } else if (level < kDeepestLevel) {
+        }
+        if (level < kDeepestLevel) {
             for (std::size_t child : stored.children) {
                 count = saturatingAdd(count, from(child, level + 1));
             }
