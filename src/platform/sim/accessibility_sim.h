@@ -6,6 +6,7 @@
 // what the program sees through platform/accessibility.h. The JSON form of an element tree is
 // described in tests/data/README.md.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,8 @@ struct Write {
     std::string attribute;
     double value = 0.0;
     AXError result = platform::kAXErrorSuccess;
+    // sim::currentTaskOrigin() of the writing task: which event's work this write was.
+    std::uint64_t origin = 0;
 };
 const std::vector<Write>& writes();
 void clearLogs();

@@ -5,6 +5,7 @@
 #include "platform/accessibility.h"
 #include "platform/sim/ax_world.h"
 #include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
 
@@ -177,8 +178,8 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const sim::Request& request = sim::world().requests.back();
-    sim::world().writes.push_back(
-        {sim::now(), request.pid, request.element, attribute, value, result});
+    sim::world().writes.push_back({sim::now(), request.pid, request.element, attribute, value,
+                                   result, sim::currentTaskOrigin()});
     return result;
 }
 
