@@ -66,13 +66,17 @@ const Templates& templates() {
 // The same tree with every id and "#id" reference made unique by the suffix.
 json renamed(const json& element, const std::string& suffix) {
     if (element.is_string()) return element.get<std::string>() + suffix;
-    json copy = element;
-    if (copy.contains("id")) copy["id"] = copy["id"].get<std::string>() + suffix;
-    if (copy.contains("horizontalScrollBar") && !copy["horizontalScrollBar"].is_number()) {
-        copy["horizontalScrollBar"] = renamed(copy["horizontalScrollBar"], suffix);
-    }
-    if (copy.contains("children")) {
-        for (json& child : copy["children"]) child = renamed(child, suffix);
+    json copy = json::object();
+    for (const auto& [key, value] : element.items()) {
+        if (key == "id") {
+            copy[key] = value.get<std::string>() + suffix;
+        } else if (key == "children") {
+            json& children = copy[key] = json::array();
+            for (const json& child : value) children.push_back(renamed(child, suffix));
+        } else {
+            const bool isElement = key == "horizontalScrollBar" && !value.is_number();
+            copy[key] = isElement ? renamed(value, suffix) : value;
+        }
     }
     return copy;
 }

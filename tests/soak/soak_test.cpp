@@ -5,18 +5,20 @@
 namespace tarvello {
 namespace {
 
-// A few seeds, each a short run through every kind of event, with the invariants checked after
-// every one; a run that never fixed a dialog or never relaunched would prove little.
-TEST(Soak, ShortRunsKeepEveryInvariant) {
-    for (const std::uint64_t seed : {1u, 2u, 3u}) {
-        const soak::Report report = soak::run({seed, 1000});
-        SCOPED_TRACE(soak::describe(report));
-        EXPECT_EQ(report.violationCount, 0);
-        EXPECT_GT(report.fixedEvents, 50);
-        EXPECT_GT(report.instances, 1);
-        for (const auto& [name, count] : report.eventCounts) EXPECT_GT(count, 0) << name;
-    }
+// A short run through every kind of event, with the invariants checked after every one; a run
+// that never fixed a dialog or never relaunched would prove little.
+class ShortSoak : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(ShortSoak, KeepsEveryInvariant) {
+    const soak::Report report = soak::run({GetParam(), 1000});
+    SCOPED_TRACE(soak::describe(report));
+    EXPECT_EQ(report.violationCount, 0);
+    EXPECT_GT(report.fixedEvents, 50);
+    EXPECT_GT(report.instances, 1);
+    for (const auto& [name, count] : report.eventCounts) EXPECT_GT(count, 0) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(1u, 2u, 3u));
 
 TEST(Soak, TheSameSeedGivesTheSameRun) {
     EXPECT_EQ(soak::describe(soak::run({7, 300})), soak::describe(soak::run({7, 300})));
