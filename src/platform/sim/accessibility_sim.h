@@ -73,6 +73,10 @@ void closeWindow(const NodePtr& window);
 
 // Elements.
 NodePtr findElement(Pid pid, const std::string& id);
+// The application's "AXWindows" as they stand, in order; empty for an unknown pid.
+std::vector<NodePtr> windowsOf(Pid pid);
+// The ids of the application's elements that are still open, sorted.
+std::vector<std::string> elementIds(Pid pid);
 // The element's id, else its JSON path.
 const std::string& nameOf(const NodePtr& node);
 // "AXValue" when it holds a number.
@@ -123,6 +127,7 @@ struct Write {
     std::string attribute;
     double value = 0.0;
     AXError result = platform::kAXErrorSuccess;
+    std::optional<double> previous;  // "AXValue" before the write, when it held a number
 };
 const std::vector<Write>& writes();
 void clearLogs();

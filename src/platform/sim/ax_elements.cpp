@@ -1,5 +1,6 @@
 // Element handles and the element requests of the simulated accessibility layer.
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/accessibility.h"
@@ -172,12 +173,13 @@ Value copyAttributeValue(const Element& element, const std::string& attribute) {
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
     sim::NodePtr node;
     AXError result = sim::message(element, &node);
+    const std::optional<double> previous = node ? sim::value(node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const sim::Request& request = sim::world().requests.back();
     sim::world().writes.push_back(
-        {sim::now(), request.pid, request.element, attribute, value, result});
+        {sim::now(), request.pid, request.element, attribute, value, result, previous});
     return result;
 }
 
@@ -209,6 +211,24 @@ NodePtr findElement(Pid pid, const std::string& id) {
         if (node->id == id) return node;
     }
     return nullptr;
+}
+
+std::vector<NodePtr> windowsOf(Pid pid) {
+    Application* app = findApplication(pid);
+    if (!app) return {};
+    const auto* windows = std::get_if<NodeList>(&app->root->attributes["AXWindows"]);
+    return windows ? *windows : NodeList{};
+}
+
+std::vector<std::string> elementIds(Pid pid) {
+    Application* app = findApplication(pid);
+    if (!app) return {};
+    std::vector<std::string> ids;
+    for (const auto& node : app->nodes) {
+        if (!node->id.empty()) ids.push_back(node->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 const std::string& nameOf(const NodePtr& node) {

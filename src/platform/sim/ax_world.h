@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/sim/accessibility_sim.h"
+#include "platform/sim/overloaded.h"
 
 namespace tarvello::sim {
 
@@ -74,14 +75,6 @@ std::string loadApplicationKeys(Application& app, const nlohmann::json& applicat
 
 // Queues the notification on the main queue for every observer of pid that listens for it.
 void deliver(Pid pid, const NodePtr& element, const std::string& notification);
-
-// std::visit over lambdas.
-template <typename... Lambdas>
-struct Overloaded : Lambdas... {
-    using Lambdas::operator()...;
-};
-template <typename... Lambdas>
-Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
 
 // The handle bookkeeping every handle kind shares.
 template <typename Handle>

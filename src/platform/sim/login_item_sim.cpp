@@ -38,6 +38,9 @@ bool change(bool fails, int statusOnSuccess) {
 void setLoginItemStatus(int status) {
     loginItem().status = status;
 }
+int currentLoginItemStatus() {
+    return loginItem().status;
+}
 void setRegisterFails(bool fails) {
     loginItem().registerFails = fails;
 }

@@ -10,6 +10,8 @@ namespace tarvello::sim {
 
 // One of the platform::kLoginItem* values.
 void setLoginItemStatus(int status);
+// The status as the service holds it, read without a call of the program.
+int currentLoginItemStatus();
 // A failing call leaves the status as it was.
 void setRegisterFails(bool fails);
 void setUnregisterFails(bool fails);
