@@ -6,6 +6,7 @@
 #include "platform/sim/process_launch_sim.h"
 #include "platform/sim/process_sim.h"
 #include "platform/sim/scheduler.h"
+#include "platform/sim/ui_sim.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {
@@ -23,6 +24,7 @@ void beginProgram(const std::vector<std::string>& arguments) {
 // As a process ends: its pending work stops first, then its process-wide objects go.
 void endProgram() {
     sim::dropInstanceTasks(sim::currentInstance());
+    sim::endApplication();
     HelpWindow::resetShared();
     Watcher::resetShared();
     resetApplication();

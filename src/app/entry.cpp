@@ -1,26 +1,34 @@
 #include "app/entry.h"
 
-#include "app/model.h"
+#include "app/model_observation.h"
+#include "help/help_window.h"
+#include "menu/tarvello_app.h"
 
 namespace tarvello {
 
 namespace {
 
-std::shared_ptr<Model>& application() {
-    static std::shared_ptr<Model> model;
-    return model;
+std::shared_ptr<TarvelloApp>& application() {
+    static std::shared_ptr<TarvelloApp> app;
+    return app;
 }
 
 }  // namespace
 
-// Stand-in for the application main: constructs and keeps the Model that TarvelloApp will own.
 int runTarvello() {
-    application() = Model::create();
-    return 0;
+    auto app = std::make_shared<TarvelloApp>();
+    application() = app;
+    return platform::runApplication(platform::Application{
+        [app] { return app->body(); },
+        [app](std::function<void()> willChange) {
+            return observeModel(app->model())(std::move(willChange));
+        },
+        // With the icon hidden (a crowded menu bar) opening the app again is the only way in.
+        [app] { HelpWindow::shared().show(app->model()); }});
 }
 
 std::shared_ptr<Model> applicationModel() {
-    return application();
+    return application() ? application()->model() : nullptr;
 }
 
 void resetApplication() {

@@ -1,19 +1,50 @@
 #include "help/help_window.h"
 
+#include "app/model_observation.h"
+#include "help/help_view.h"
+#include "platform/dispatch.h"
+
 namespace tarvello {
 
-// Placeholder until the window host exists: showing only counts.
-HelpWindow& HelpWindow::shared() {
-    static HelpWindow instance;
-    return instance;
-}
+namespace {
 
-void HelpWindow::show(const std::shared_ptr<Model>&) {
-    ++showCount_;
+constexpr platform::Rect kContentRect{{0, 0}, {520, 700}};
+constexpr unsigned kStyleMask =
+    platform::kWindowStyleMaskTitled | platform::kWindowStyleMaskClosable |
+    platform::kWindowStyleMaskMiniaturizable | platform::kWindowStyleMaskResizable;
+constexpr platform::Size kMinimumContentSize{440, 400};
+
+}  // namespace
+
+// Never destroyed: the window outlives every caller, up to the end of the process.
+HelpWindow& HelpWindow::shared() {
+    static HelpWindow* instance = new HelpWindow;
+    return *instance;
 }
 
 void HelpWindow::resetShared() {
-    shared() = HelpWindow{};
+    shared().window.reset();
+}
+
+void HelpWindow::show(const std::shared_ptr<Model>& model) {
+    platform::expectMainQueue();
+    if (window) {
+        window->makeKeyAndOrderFront();
+    } else {
+        auto created = platform::Window::create(kContentRect, kStyleMask,
+                                                platform::kBackingStoreBuffered, false);
+        created->setTitle("Tarvello Help");
+        created->setReleasedWhenClosed(false);
+        created->setContentMinSize(kMinimumContentSize);
+        created->setContentView([view = HelpView(model)] { return view.body(); },
+                                observeModel(model));
+        created->center();
+        window = std::move(created);
+        window->makeKeyAndOrderFront();
+    }
+    // A menu-bar application has no window of its own in front; without this the help window
+    // would open behind the other applications' windows.
+    platform::activateApplication();
 }
 
 }  // namespace tarvello

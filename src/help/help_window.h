@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/ui.h"
+
 namespace tarvello {
 
 class Model;
@@ -11,17 +13,16 @@ class Model;
 class HelpWindow {
   public:
     static HelpWindow& shared();
-    // Opens the help window for model, or brings the existing one back; activates the app.
+    // Opens the help window for model, or brings the existing one back (then model is not
+    // used: the window keeps showing the Model it was made with); activates the application.
+    // Main thread only.
     void show(const std::shared_ptr<Model>& model);
-
-    // How often show ran since the last reset, until the window host can be asked instead.
-    int showCount() const { return showCount_; }
 
     // Ends the process-wide instance; only the simulated desktop calls it, between instances.
     static void resetShared();
 
   private:
-    int showCount_ = 0;
+    std::shared_ptr<platform::Window> window;
 };
 
 }  // namespace tarvello

@@ -6,9 +6,11 @@
 
 #include "platform/defaults.h"
 #include "platform/login_item.h"
+#include "platform/sim/accessibility_sim.h"
 #include "platform/sim/defaults_sim.h"
 #include "platform/sim/login_item_sim.h"
 #include "platform/sim/permission_sim.h"
+#include "platform/sim/workspace_sim.h"
 #include "program_fixture.h"
 #include "watcher/watcher.h"
 
@@ -151,6 +153,46 @@ TEST_F(ModelState, FixedCountCopiesTheWatchersTotal) {
     settle();
     EXPECT_EQ(model->fixedCount(), 3);
     EXPECT_EQ(fixedCount.seen, (std::vector<std::int64_t>{3, 3}));
+}
+
+// A document window with a Save sheet in column view, scrolled to the left.
+nlohmann::json saveSheet() {
+    return nlohmann::json::parse(R"({
+        "role": "AXWindow", "subrole": "AXStandardWindow",
+        "children": [{
+            "role": "AXSheet", "identifier": "save-panel",
+            "children": [{
+                "role": "AXBrowser",
+                "children": [{
+                    "role": "AXScrollArea", "horizontalScrollBar": "#bar",
+                    "children": [{"id": "bar", "role": "AXScrollBar",
+                                  "orientation": "AXHorizontalOrientation", "value": 0.0}]
+                }]
+            }]
+        }]
+    })");
+}
+
+TEST_F(ModelState, TheCountFollowsTheWatcherAndStartsAtZeroInEachRun) {
+    constexpr platform::Pid kTextEdit = 700;
+    sim::setTrusted(true);
+    sim::setRunningApplications({{kTextEdit, "/Applications/TextEdit.app", 0, "TextEdit"}});
+    sim::addApplication(kTextEdit);
+    ASSERT_TRUE(sim::openWindow(kTextEdit, saveSheet()));
+    const auto model = start();
+    sim::runFor(2.0);
+    EXPECT_EQ(model->fixedCount(), 1);
+
+    // The user scrolls back; the next run fixes the sheet again and counts from zero.
+    sim::setValue(sim::findElement(kTextEdit, "bar"), 0.0);
+    model->relaunch(false);
+    sim::runFor(1.0);
+    const auto next = applicationModel();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->fixedCount(), 0);
+    sim::runFor(2.0);
+    EXPECT_EQ(next->fixedCount(), 1);
+    EXPECT_EQ(sim::value(sim::findElement(kTextEdit, "bar")), 1.0);
 }
 
 TEST_F(ModelState, TheWatchersHandlerDoesNothingOnceTheModelIsGone) {

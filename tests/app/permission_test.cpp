@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help_window.h"
 #include "platform/sim/bundle_sim.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/clock.h"
@@ -155,7 +154,7 @@ TEST_F(Permission, TheFirstGrantRestartsIntoATrustedInstanceThatShowsHelp) {
     EXPECT_TRUE(next->trusted());
     EXPECT_EQ(next->currentStatus(), AppStatus::working);
     EXPECT_TRUE(Watcher::shared().started);
-    EXPECT_EQ(HelpWindow::shared().showCount(), 1);
+    EXPECT_EQ(helpWindowsOpen(), 1);
     EXPECT_EQ(sim::promptsShown(), 1);
 }
 
@@ -190,7 +189,7 @@ TEST_F(Permission, TheRestartButtonStartsTheNextInstanceWithoutArguments) {
         // The prompt comes again while the permission is missing; help was shown already.
         EXPECT_EQ(sim::promptsShown(), granted ? 0 : 2);
         settle();
-        EXPECT_EQ(HelpWindow::shared().showCount(), 0);
+        EXPECT_EQ(helpWindowsOpen(), 0);
         endProgramInstance();
     }
 }

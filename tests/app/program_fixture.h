@@ -10,7 +10,9 @@
 
 #include "app/entry.h"
 #include "app/model.h"
+#include "platform/sim/accessibility_sim.h"
 #include "platform/sim/scheduler.h"
+#include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
 #include "program_instance.h"
 
@@ -22,6 +24,7 @@ class ProgramTest : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(sim::mainQueueViolations(), 0);
         endProgramInstance();
+        EXPECT_EQ(sim::liveHandles().total(), 0);
         sim::resetWorld();
     }
 
@@ -31,6 +34,8 @@ class ProgramTest : public ::testing::Test {
     }
     // Runs the main queue as the event loop does between the user's actions.
     static void settle() { sim::runFor(0.0); }
+    // The running instance's help windows: one once it has shown help, none before.
+    static std::size_t helpWindowsOpen() { return sim::windows().size(); }
 };
 
 // An observer as the views are: each notification schedules a re-read on the next main-queue

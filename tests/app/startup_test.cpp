@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "help/help_window.h"
 #include "platform/defaults.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/defaults_sim.h"
@@ -46,9 +45,9 @@ TEST_F(StartUp, ConstructionRunsItsStepsInOrderAndShowsHelpAfterwards) {
         "mainQueueAsync()",
         "RepeatingTimer::schedule(2)",
     }));
-    EXPECT_EQ(HelpWindow::shared().showCount(), 0);
+    EXPECT_EQ(helpWindowsOpen(), 0);
     settle();
-    EXPECT_EQ(HelpWindow::shared().showCount(), 1);
+    EXPECT_EQ(helpWindowsOpen(), 1);
     EXPECT_EQ(sim::defaultsWrites(),
               (std::vector<std::pair<std::string, bool>>{{"helpShown", true}}));
 }
@@ -71,7 +70,7 @@ TEST_F(StartUp, HelpOpensOnTheFirstStartAndAfterAGrantOnly) {
         if (c.helpShownBefore) sim::setDefault("helpShown", {DefaultsObjectKind::boolean, true});
         start(c.arguments);
         settle();
-        EXPECT_EQ(HelpWindow::shared().showCount(), c.opens ? 1 : 0);
+        EXPECT_EQ(helpWindowsOpen(), c.opens ? 1 : 0);
         EXPECT_TRUE(platform::boolForKey("helpShown"));
         EXPECT_EQ(sim::defaultsWrites().size(), c.opens ? 1u : 0u);
         endProgramInstance();
@@ -84,7 +83,7 @@ TEST_F(StartUp, TheNextOrdinaryStartOpensNoHelp) {
     endProgramInstance();
     start();
     settle();
-    EXPECT_EQ(HelpWindow::shared().showCount(), 0);
+    EXPECT_EQ(helpWindowsOpen(), 0);
 }
 
 TEST_F(StartUp, ArgumentsCountOnlyWhenTheyMatchExactlyAnywhere) {
@@ -125,7 +124,7 @@ TEST_F(StartUp, WithoutThePermissionItPromptsAndLeavesTheWatcherIdle) {
     EXPECT_FALSE(Watcher::shared().started);
     EXPECT_EQ(model->currentStatus(), AppStatus::permissionNeeded);
     settle();
-    EXPECT_EQ(HelpWindow::shared().showCount(), 1);
+    EXPECT_EQ(helpWindowsOpen(), 1);
 }
 
 TEST_F(StartUp, StoredOffStillStartsTheWatcherWithItsFlagOff) {

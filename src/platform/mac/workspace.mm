@@ -44,6 +44,8 @@ struct WorkspaceObserver::Impl {
 
 WorkspaceObserver::WorkspaceObserver(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+WorkspaceObserver::WorkspaceObserver(WorkspaceObserver&&) noexcept = default;
+WorkspaceObserver& WorkspaceObserver::operator=(WorkspaceObserver&&) noexcept = default;
 WorkspaceObserver::~WorkspaceObserver() = default;
 
 std::vector<RunningApplication> runningApplications() {

@@ -10,6 +10,7 @@
 #include "platform/sim/process_launch_sim.h"
 #include "platform/sim/process_sim.h"
 #include "platform/sim/scheduler.h"
+#include "platform/sim/ui_sim.h"
 #include "platform/sim/workspace_sim.h"
 
 namespace tarvello::sim {
@@ -17,6 +18,8 @@ namespace tarvello::sim {
 void resetWorld() {
     resetScheduler();
     resetAccessibility();
+    resetUi();
+    resetWorkspaceURLs();
     setClock(0.0);
     resetWorkspace();
     resetProcess();

@@ -1,0 +1,12 @@
+#include "app/model_observation.h"
+
+namespace tarvello {
+
+platform::Observe observeModel(std::shared_ptr<Model> model) {
+    return [model = std::move(model)](std::function<void()> willChange) -> platform::Observation {
+        return std::make_shared<Publisher::Subscription>(
+            model->objectWillChange().subscribe(std::move(willChange)));
+    };
+}
+
+}  // namespace tarvello

@@ -1,0 +1,62 @@
+// The help window's last block: the support mail and web page links and the version line.
+
+#include "help/help_view.h"
+#include "platform/bundle.h"
+
+namespace tarvello {
+
+using platform::localized;
+
+namespace {
+
+std::string textValue(const std::optional<platform::InfoDictionary>& info, const char* key) {
+    if (!info) return "?";
+    const auto found = info->find(key);
+    return found != info->end() && found->second ? *found->second : "?";
+}
+
+bool keptInQuery(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '?' || c == '(' || c == ')';
+}
+
+}  // namespace
+
+std::string versionText() {
+    const auto info = platform::mainBundleInfoDictionary();
+    return textValue(info, "CFBundleShortVersionString") + " (" +
+           textValue(info, "CFBundleVersion") + ")";
+}
+
+std::string percentEncodeQueryValue(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (keptInQuery(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string supportMailURL() {
+    return std::string("mailto:") + TARVELLO_SUPPORT_EMAIL + "?subject=Tarvello%20" +
+           percentEncodeQueryValue(versionText());
+}
+
+platform::View helpFooter() {
+    return platform::hstack(
+               platform::VerticalAlignment::center, 16,
+               {platform::link(localized("Contact support"), supportMailURL()),
+                platform::link(localized("Website"), TARVELLO_WEBSITE), platform::spacer(),
+                platform::text(localized("Version %@", {versionText()}))
+                    .foregroundColor(platform::Color::secondary)})
+        .font(platform::TextStyle::callout);
+}
+
+}  // namespace tarvello

@@ -1,0 +1,27 @@
+#pragma once
+
+// The application description: it owns the one Model and declares the one scene, the
+// menu-bar extra with its icon and menu.
+
+#include <memory>
+
+#include "app/model.h"
+#include "platform/ui.h"
+
+namespace tarvello {
+
+class TarvelloApp {
+  public:
+    // The scene, evaluated again after each change the Model announces.
+    platform::MenuBarExtra body();
+    // The one Model, constructed on the first read and kept for the life of the process.
+    const std::shared_ptr<Model>& model();
+
+  private:
+    std::shared_ptr<Model> model_;
+};
+
+// Full strength while working, dimmed otherwise; no other level.
+double menuIconOpacity(AppStatus status);
+
+}  // namespace tarvello

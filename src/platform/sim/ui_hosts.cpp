@@ -1,0 +1,263 @@
+// The simulated hosts: the menu-bar extra, windows and activation. Each records what the
+// program asked of it and keeps its rendered tree up to date as the Mac hosts do.
+
+#include "platform/dispatch.h"
+#include "platform/sim/ui_sim.h"
+#include "platform/workspace.h"
+
+namespace tarvello {
+
+using platform::View;
+using platform::Window;
+
+namespace {
+
+struct Scene {
+    platform::Application application;
+    platform::MenuBarExtra shown;
+    platform::Observation observation;
+};
+
+struct UiState {
+    std::shared_ptr<Scene> scene;
+    std::vector<std::weak_ptr<Window::Impl>> windows;
+    int activations = 0;
+    std::vector<std::string> calls;
+};
+
+UiState& state() {
+    static UiState instance;
+    return instance;
+}
+
+void record(std::string call) {
+    state().calls.push_back(std::move(call));
+}
+
+std::string sizeText(platform::Size size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" +
+           std::to_string(static_cast<int>(size.height));
+}
+
+// Renders again once, on the next main-queue turn after a change: the observed state is only
+// stored after the notice, and several changes in one turn need one render.
+platform::Observation renderAfterChanges(const platform::Observe& observe,
+                                         std::function<void()> render) {
+    auto pending = std::make_shared<bool>(false);
+    return observe([pending, render = std::move(render)] {
+        if (*pending) return;
+        *pending = true;
+        platform::mainQueueAsync([pending, render] {
+            *pending = false;
+            render();
+        });
+    });
+}
+
+void renderScene(Scene& scene) {
+    scene.shown = scene.application.body();
+}
+
+void renderWindow(Window::Impl& window) {
+    window.content = window.root();
+}
+
+void run(const View& control, std::set<std::string>& openGroups) {
+    switch (control.kind) {
+        case platform::ViewKind::button:
+            if (control.action) control.action();
+            break;
+        case platform::ViewKind::toggle:
+            if (control.setOn) control.setOn(!control.isOn);
+            break;
+        case platform::ViewKind::link:
+            platform::openURL(control.url);
+            break;
+        default: {
+            const std::string title = sim::controlTitle(control);
+            if (!openGroups.erase(title)) openGroups.insert(title);
+            break;
+        }
+    }
+}
+
+// A click runs the control's action, which may replace the tree the control lives in.
+void runCopy(const View* control, std::set<std::string>& openGroups) {
+    const View copy = *control;
+    run(copy, openGroups);
+}
+
+const View kEmptyView;
+
+}  // namespace
+
+namespace platform {
+
+int runApplication(Application application) {
+    auto scene = std::make_shared<Scene>();
+    scene->application = std::move(application);
+    state().scene = scene;
+    renderScene(*scene);
+    std::weak_ptr<Scene> weak = scene;
+    scene->observation = renderAfterChanges(scene->application.observe, [weak] {
+        if (auto alive = weak.lock()) renderScene(*alive);
+    });
+    return 0;
+}
+
+void activateApplication() {
+    ++state().activations;
+    record("activate");
+}
+
+Window::Window(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::shared_ptr<Window> Window::create(Rect contentRect, unsigned styleMask, int backing,
+                                       bool defer) {
+    auto impl = std::make_shared<Impl>();
+    impl->contentRect = contentRect;
+    impl->styleMask = styleMask;
+    impl->backing = backing;
+    impl->defer = defer;
+    state().windows.push_back(impl);
+    record("create " + sizeText(contentRect.size) + " style " + std::to_string(styleMask) +
+           " backing " + std::to_string(backing) + (defer ? " defer" : " nodefer"));
+    return std::make_shared<Window>(impl);
+}
+
+void Window::setTitle(const std::string& title) {
+    impl_->title = title;
+    record("setTitle " + title);
+}
+
+void Window::setReleasedWhenClosed(bool released) {
+    impl_->releasedWhenClosed = released;
+    record(std::string("setReleasedWhenClosed ") + (released ? "yes" : "no"));
+}
+
+void Window::setContentMinSize(Size size) {
+    impl_->contentMinSize = size;
+    record("setContentMinSize " + sizeText(size));
+}
+
+void Window::setContentView(std::function<View()> root, Observe observe) {
+    impl_->root = std::move(root);
+    renderWindow(*impl_);
+    std::weak_ptr<Impl> weak = impl_;
+    impl_->observation = renderAfterChanges(observe, [weak] {
+        if (auto alive = weak.lock()) renderWindow(*alive);
+    });
+    record("setContentView");
+}
+
+void Window::center() {
+    ++impl_->centerCount;
+    record("center");
+}
+
+void Window::makeKeyAndOrderFront() {
+    ++impl_->orderFrontCount;
+    impl_->visible = true;
+    impl_->key = true;
+    record("makeKeyAndOrderFront");
+}
+
+bool Window::isVisible() const {
+    return impl_->visible;
+}
+
+}  // namespace platform
+
+bool sim::applicationInstalled() {
+    return state().scene != nullptr;
+}
+
+const View& sim::menuBarLabel() {
+    return state().scene ? state().scene->shown.label : kEmptyView;
+}
+
+const View& sim::menuContent() {
+    return state().scene ? state().scene->shown.content : kEmptyView;
+}
+
+std::vector<std::string> sim::menuRows() {
+    return renderMenu(menuContent());
+}
+
+bool sim::chooseMenuItem(const std::string& title) {
+    std::set<std::string> noGroups;
+    const View* item = findControl(menuContent(), title, noGroups);
+    if (!item) return false;
+    runCopy(item, noGroups);
+    return true;
+}
+
+namespace {
+
+const View* withKeyEquivalent(const View& view, const std::string& key, unsigned modifiers) {
+    const auto& shortcut = view.modifiers.keyEquivalent;
+    if (shortcut && shortcut->key == key && shortcut->modifiers == modifiers) return &view;
+    for (const View& child : view.children) {
+        if (const View* found = withKeyEquivalent(child, key, modifiers)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool sim::pressMenuKeyEquivalent(const std::string& key, unsigned modifiers) {
+    const View* item = withKeyEquivalent(menuContent(), key, modifiers);
+    if (!item) return false;
+    std::set<std::string> noGroups;
+    runCopy(item, noGroups);
+    return true;
+}
+
+void sim::reopenApplication() {
+    if (state().scene && state().scene->application.reopen) state().scene->application.reopen();
+}
+
+void sim::endApplication() {
+    state().scene.reset();
+}
+
+std::vector<std::shared_ptr<platform::Window::Impl>> sim::windows() {
+    std::vector<std::shared_ptr<platform::Window::Impl>> live;
+    for (const auto& weak : state().windows) {
+        if (auto window = weak.lock()) live.push_back(window);
+    }
+    return live;
+}
+
+std::string sim::windowText(const platform::Window::Impl& window) {
+    return window.content ? renderWindow(*window.content, window.openGroups) : "";
+}
+
+bool sim::click(platform::Window::Impl& window, const std::string& title, int skip) {
+    if (!window.visible || !window.content) return false;
+    const View* control = findControl(*window.content, title, window.openGroups, skip);
+    if (!control) return false;
+    runCopy(control, window.openGroups);
+    return true;
+}
+
+void sim::closeWindow(platform::Window::Impl& window) {
+    window.visible = false;
+    window.key = false;
+    record("close");
+}
+
+int sim::activationCount() {
+    return state().activations;
+}
+
+const std::vector<std::string>& sim::uiCalls() {
+    return state().calls;
+}
+
+void sim::resetUi() {
+    state() = UiState{};
+    setTranslations({});
+}
+
+}  // namespace tarvello

@@ -1,0 +1,94 @@
+#pragma once
+
+// The simulated desktop's interface: what the program asked of its menu-bar extra and windows,
+// the trees they show as text, and the user's clicks on them.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace tarvello::platform {
+
+// A simulated window: the properties the program set and what it shows.
+struct Window::Impl {
+    Rect contentRect;
+    unsigned styleMask = 0;
+    int backing = 0;
+    bool defer = false;
+    std::string title;
+    bool releasedWhenClosed = true;  // NSWindow's default
+    Size contentMinSize;
+    int centerCount = 0;
+    int orderFrontCount = 0;
+    bool visible = false;
+    bool key = false;
+
+    std::function<View()> root;
+    Observation observation;
+    std::optional<View> content;       // the tree as last rendered
+    std::set<std::string> openGroups;  // disclosure groups by title, kept while the window lives
+};
+
+}  // namespace tarvello::platform
+
+namespace tarvello::sim {
+
+// Renderers. A menu shows one row per item: "✓ " or two spaces before a toggle, "---" for a
+// divider, a key equivalent after the title ("Quit Tarvello  ⌘Q"). A window shows its blocks
+// top to bottom, an hstack on one line, bold runs as **…**, buttons as [Title], toggles as
+// [x] Title or [ ] Title, links as <Title → url>, images as (image Name) or (app icon), labels
+// as (symbol) Text, disclosure groups as ▸ Title, or ▾ Title with their content indented.
+std::vector<std::string> renderMenu(const platform::View& content);
+std::string renderWindow(const platform::View& root, const std::set<std::string>& openGroups);
+std::string renderRuns(const platform::Text& text);
+
+// What a control is found by: its text, or a disclosure group's title.
+std::string controlTitle(const platform::View& control);
+// The first clickable view (button, toggle, link, disclosure group) titled `title` that is on
+// screen, skipping `skip` earlier matches; the content of closed groups is not on screen.
+const platform::View* findControl(const platform::View& root, const std::string& title,
+                                  const std::set<std::string>& openGroups, int skip = 0);
+
+// The application installed by runApplication, while the instance runs.
+bool applicationInstalled();
+const platform::View& menuBarLabel();  // as last rendered
+const platform::View& menuContent();   // as last rendered
+std::vector<std::string> menuRows();
+// Chooses the button or toggle titled `title`; false when there is none.
+bool chooseMenuItem(const std::string& title);
+// Presses a key with modifiers while the menu is open; false when no item has it.
+bool pressMenuKeyEquivalent(const std::string& key, unsigned modifiers);
+// The user opens the application again (Finder, Dock) while it runs.
+void reopenApplication();
+// The instance ends: its scene, with the state it owns, goes.
+void endApplication();
+
+// Live windows, oldest first.
+std::vector<std::shared_ptr<platform::Window::Impl>> windows();
+std::string windowText(const platform::Window::Impl& window);
+// Clicks a control of a visible window; false when it is not on screen.
+bool click(platform::Window::Impl& window, const std::string& title, int skip = 0);
+// The user closes the window with its close button.
+void closeWindow(platform::Window::Impl& window);
+
+int activationCount();
+// Every request to the windows and the application, in order ("setTitle Tarvello Help").
+const std::vector<std::string>& uiCalls();
+
+// Translations for localizedString; the default table is empty.
+void setTranslations(std::map<std::string, std::string> table);
+
+// What the workspace was asked to open and reveal, in order.
+const std::vector<std::string>& openedURLs();
+const std::vector<std::vector<std::string>>& revealedFiles();
+void resetWorkspaceURLs();
+
+void resetUi();
+
+}  // namespace tarvello::sim

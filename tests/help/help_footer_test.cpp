@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "../menu/app_fixture.h"
+#include "help/help_view.h"
+#include "platform/sim/bundle_sim.h"
+
+namespace tarvello {
+namespace {
+
+using Info = platform::InfoDictionary;
+
+class HelpFooterTest : public AppTest {};
+
+TEST_F(HelpFooterTest, VersionTextLooksUpBothValuesIndependently) {
+    struct Case {
+        std::optional<Info> info;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Info{{"CFBundleShortVersionString", "2.1"}, {"CFBundleVersion", "57"}}, "2.1 (57)"},
+        {Info{{"CFBundleShortVersionString", "2.1"}}, "2.1 (?)"},
+        {Info{{"CFBundleShortVersionString", "2.1"}, {"CFBundleVersion", std::nullopt}}, "2.1 (?)"},
+        {Info{{"CFBundleVersion", "57"}}, "? (57)"},
+        {Info{}, "? (?)"},
+        {std::nullopt, "? (?)"},
+    };
+    for (const Case& c : cases) {
+        sim::setInfoDictionary(c.info);
+        EXPECT_EQ(versionText(), c.text);
+    }
+}
+
+TEST_F(HelpFooterTest, TheQueryValueKeepsOnlyLettersDigitsAndFourMarks) {
+    EXPECT_EQ(percentEncodeQueryValue("2.1 (57)"), "2.1%20(57)");
+    EXPECT_EQ(percentEncodeQueryValue("? (?)"), "?%20(?)");
+    EXPECT_EQ(percentEncodeQueryValue("1.0b&x=%#+/é"), "1.0b%26x%3D%25%23%2B%2F%C3%A9");
+}
+
+TEST_F(HelpFooterTest, TheFooterLinksCarryTheVersionInTheMailSubject) {
+    sim::setInfoDictionary(
+        Info{{"CFBundleShortVersionString", "2.1 beta"}, {"CFBundleVersion", "57"}});
+    start(true);
+    const std::string kMail =
+        std::string("mailto:") + TARVELLO_SUPPORT_EMAIL + "?subject=Tarvello%202.1%20beta%20(57)";
+    EXPECT_EQ(supportMailURL(), kMail);
+    const platform::View& footer = helpWindow().content->children.at(0).children.back();
+    EXPECT_EQ(sim::renderWindow(footer, {}), "<Contact support → " + kMail +
+                                                 "> "
+                                                 "<Website → " TARVELLO_WEBSITE
+                                                 "> Version 2.1 beta (57)\n");
+    EXPECT_EQ(footer.spacing, 16);
+    EXPECT_EQ(footer.verticalAlignment, platform::VerticalAlignment::center);
+    EXPECT_EQ(footer.modifiers.font, platform::TextStyle::callout);
+    EXPECT_EQ(footer.children.at(2).kind, platform::ViewKind::spacer);
+    EXPECT_EQ(footer.children.at(3).modifiers.foreground, platform::Color::secondary);
+
+    ASSERT_TRUE(sim::click(helpWindow(), "Contact support"));
+    ASSERT_TRUE(sim::click(helpWindow(), "Website"));
+    EXPECT_EQ(sim::openedURLs(), (std::vector<std::string>{kMail, TARVELLO_WEBSITE}));
+}
+
+TEST_F(HelpFooterTest, WithoutADictionaryTheLineAndTheSubjectShowQuestionMarks) {
+    sim::setInfoDictionary(std::nullopt);
+    start(true);
+    EXPECT_TRUE(shows("Version ? (?)"));
+    EXPECT_TRUE(shows("subject=Tarvello%20?%20(?)>"));
+}
+
+}  // namespace
+}  // namespace tarvello

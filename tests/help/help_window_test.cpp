@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "../menu/app_fixture.h"
+#include "help/help_window.h"
+
+namespace tarvello {
+namespace {
+
+using HelpWindowTest = AppTest;
+
+TEST_F(HelpWindowTest, TheFirstShowCreatesCentresShowsAndActivatesInThatOrder) {
+    start(true);
+    HelpWindow::shared().show(model());
+    EXPECT_EQ(sim::uiCalls(),
+              (std::vector<std::string>{"create 520x700 style 15 backing 2 nodefer",
+                                        "setTitle Tarvello Help", "setReleasedWhenClosed no",
+                                        "setContentMinSize 440x400", "setContentView", "center",
+                                        "makeKeyAndOrderFront", "activate"}));
+    const auto& window = *sim::windows().front();
+    EXPECT_EQ(window.contentRect.origin.x, 0);
+    EXPECT_EQ(window.contentRect.origin.y, 0);
+    EXPECT_EQ(window.contentRect.size.width, 520);
+    EXPECT_EQ(window.contentRect.size.height, 700);
+    EXPECT_EQ(window.styleMask, 15u);
+    EXPECT_EQ(window.backing, 2);
+    EXPECT_FALSE(window.defer);
+    EXPECT_EQ(window.title, "Tarvello Help");
+    EXPECT_FALSE(window.releasedWhenClosed);
+    EXPECT_EQ(window.contentMinSize.width, 440);
+    EXPECT_EQ(window.contentMinSize.height, 400);
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.key);
+}
+
+TEST_F(HelpWindowTest, ShowingAgainOnlyBringsTheOneWindowBackAndActivates) {
+    start(true);
+    HelpWindow::shared().show(model());
+    HelpWindow::shared().show(model());
+    ASSERT_EQ(sim::windows().size(), 1u);
+    EXPECT_EQ(sim::uiCalls().size(), 10u);
+    EXPECT_EQ(sim::uiCalls()[8], "makeKeyAndOrderFront");
+    EXPECT_EQ(sim::uiCalls()[9], "activate");
+
+    auto& window = *sim::windows().front();
+    sim::closeWindow(window);
+    EXPECT_FALSE(window.visible);
+    ASSERT_TRUE(sim::chooseMenuItem("Help\u2026"));
+    ASSERT_EQ(sim::windows().size(), 1u);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.centerCount, 1);
+    EXPECT_EQ(sim::activationCount(), 3);
+}
+
+TEST_F(HelpWindowTest, TheFirstRunOpensTheWindowOnceAfterStartUp) {
+    start(false, {}, true);
+    ASSERT_EQ(sim::windows().size(), 1u);
+    EXPECT_TRUE(sim::windows().front()->visible);
+    EXPECT_EQ(sim::activationCount(), 1);
+}
+
+TEST_F(HelpWindowTest, ReopeningTheRunningApplicationShowsTheHelpWindow) {
+    start(true);
+    EXPECT_TRUE(sim::windows().empty());
+    sim::reopenApplication();
+    ASSERT_EQ(sim::windows().size(), 1u);
+    EXPECT_TRUE(sim::windows().front()->visible);
+}
+
+TEST_F(HelpWindowTest, AChangeOfTheModelReachesTheOpenWindowAndTheMenuOnTheNextTurn) {
+    start(true);
+    EXPECT_TRUE(shows("Working \u00B7 0 dialogs fixed"));
+    fixDialogs(2);
+    EXPECT_TRUE(shows("Working \u00B7 2 dialogs fixed"));
+    ASSERT_TRUE(sim::chooseMenuItem("Enabled"));
+    nextTurn();
+    EXPECT_TRUE(shows("(pause.circle.fill) Switched off"));
+    EXPECT_EQ(sim::menuRows()[0], "  Enabled");
+}
+
+TEST_F(HelpWindowTest, AHiddenWindowKeepsFollowingTheModelAndItsOpenEntries) {
+    start(true);
+    auto& window = helpWindow();
+    ASSERT_TRUE(sim::click(window, "A dialog still opens scrolled to the left"));
+    sim::closeWindow(window);
+    fixDialogs(7);
+    ASSERT_TRUE(sim::chooseMenuItem("Help\u2026"));
+    EXPECT_TRUE(shows("Working \u00B7 7 dialogs fixed"));
+    EXPECT_TRUE(shows("\u25BE A dialog still opens scrolled to the left"));
+}
+
+TEST_F(HelpWindowTest, TheContentScrollsVerticallyInsideTheMinimumFrame) {
+    start(true);
+    const platform::View& root = *helpWindow().content;
+    EXPECT_EQ(root.kind, platform::ViewKind::scrollView);
+    ASSERT_TRUE(root.modifiers.frame.has_value());
+    EXPECT_EQ(root.modifiers.frame->minWidth, 440);
+    EXPECT_EQ(root.modifiers.frame->minHeight, 400);
+    EXPECT_FALSE(root.modifiers.frame->maxWidth.has_value());
+    EXPECT_FALSE(root.modifiers.frame->width.has_value());
+    EXPECT_EQ(root.modifiers.frame->alignment, platform::FrameAlignment::center);
+
+    const platform::View& stack = root.children.at(0);
+    EXPECT_EQ(stack.kind, platform::ViewKind::vstack);
+    EXPECT_EQ(stack.horizontalAlignment, platform::HorizontalAlignment::leading);
+    EXPECT_EQ(stack.spacing, 22);
+    ASSERT_TRUE(stack.modifiers.padding.has_value());
+    const platform::EdgeInsets& padding = *stack.modifiers.padding;
+    EXPECT_EQ(std::vector<double>({padding.top, padding.leading, padding.bottom, padding.trailing}),
+              std::vector<double>({24, 24, 24, 24}));
+    ASSERT_EQ(stack.children.size(), 6u);
+    EXPECT_EQ(stack.children[4].kind, platform::ViewKind::divider);
+}
+
+}  // namespace
+}  // namespace tarvello

@@ -1,0 +1,285 @@
+#include "watcher/fix_dialogs.h"
+
+#include "../platform/accessibility_test_support.h"
+#include "platform/sim/clock.h"
+
+namespace tarvello {
+namespace {
+
+using nlohmann::json;
+using sim::AccessibilityTest;
+
+constexpr Pid kPid = 4242;
+
+json list(std::initializer_list<json> items) {
+    json array = json::array();
+    for (const json& item : items) array.push_back(item);
+    return array;
+}
+
+json scrollBar(const std::string& id, const json& value = 0.0, const json& errors = json()) {
+    json bar = {{"id", id},
+                {"role", "AXScrollBar"},
+                {"orientation", "AXHorizontalOrientation"},
+                {"value", value}};
+    if (!errors.is_null()) bar["errors"] = errors;
+    return bar;
+}
+
+// A scroll area that gives its bar both as "AXHorizontalScrollBar" and as a child, as AppKit's
+// does.
+json scrollArea(const std::string& barId, const json& value = 0.0, const json& errors = json()) {
+    return {{"role", "AXScrollArea"},
+            {"horizontalScrollBar", "#" + barId},
+            {"children", list({scrollBar(barId, value, errors)})}};
+}
+
+json browser(std::initializer_list<json> children) {
+    return {{"role", "AXBrowser"}, {"children", list(children)}};
+}
+
+json columnBrowser(const std::string& barId = "bar", const json& value = 0.0,
+                   const json& errors = json()) {
+    return browser({scrollArea(barId, value, errors)});
+}
+
+json inside(const json& content, int levels, const std::string& role = "AXGroup") {
+    json element = content;
+    for (int level = 0; level < levels; ++level) {
+        element = {{"role", role}, {"children", list({element})}};
+    }
+    return element;
+}
+
+json sheet(const json& content) {
+    return {{"role", "AXSheet"}, {"children", list({content})}};
+}
+
+json window(std::initializer_list<json> children, const json& extra = json::object()) {
+    json element = {
+        {"role", "AXWindow"}, {"subrole", "AXStandardWindow"}, {"children", list(children)}};
+    element.update(extra);
+    return element;
+}
+
+json dialog(const json& content) {
+    return window({content}, {{"subrole", "AXDialog"}});
+}
+
+json app(std::initializer_list<json> windows) {
+    return {{"windows", list(windows)}};
+}
+
+struct Case {
+    const char* name;
+    json application;
+    bool fixed;
+    std::vector<std::string> written;  // every attempted write, in order
+};
+
+std::vector<std::string> writtenElements() {
+    std::vector<std::string> names;
+    for (const sim::Write& write : sim::writes()) {
+        EXPECT_EQ(write.attribute, "AXValue");
+        EXPECT_EQ(write.value, 1.0);
+        if (write.result == platform::kAXErrorSuccess) {
+            EXPECT_EQ(sim::value(sim::findElement(kPid, write.element)), 1.0);
+        }
+        names.push_back(write.element);
+    }
+    return names;
+}
+
+void runCases(const std::vector<Case>& cases) {
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        sim::resetWorld();
+        const sim::LoadResult loaded = sim::loadApplication(kPid, test.application);
+        ASSERT_TRUE(loaded) << loaded.error;
+        EXPECT_EQ(fixDialogs(kPid), test.fixed);
+        EXPECT_EQ(writtenElements(), test.written);
+        EXPECT_EQ(sim::liveHandles().total(), 0);
+    }
+}
+
+TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
+    const json windowsError = {{"windows", list({dialog(columnBrowser())})},
+                               {"errors", {{"AXWindows", -25204}}}};
+    const json windowsWrongKind = {{"windows", list({dialog(columnBrowser())})},
+                                   {"errors", {{"AXWindows", "wrongType"}}}};
+    json twice = sheet(columnBrowser());
+    twice["id"] = "sheet";
+    json wrongSubrole = dialog(columnBrowser());
+    wrongSubrole["errors"] = {{"AXSubrole", "wrongType"}};
+    runCases({
+        {"no windows", app({}), false, {}},
+        {"windows unreadable", windowsError, false, {}},
+        {"windows of the wrong kind", windowsWrongKind, false, {}},
+        {"a plain window's sheet", app({window({sheet(columnBrowser())})}), true, {"bar"}},
+        {"a plain window is not searched", app({window({columnBrowser()})}), false, {}},
+        {"a dialog's sheet is a candidate of its own",
+         app({window({columnBrowser("dialog-bar", 1.0), sheet(columnBrowser("sheet-bar"))},
+                     {{"subrole", "AXDialog"}})}),
+         true,
+         {"sheet-bar"}},
+        {"subrole AXDialog", app({dialog(columnBrowser())}), true, {"bar"}},
+        {"subrole of the wrong kind", app({wrongSubrole}), false, {}},
+        {"Open panel identifier",
+         app({window({columnBrowser()}, {{"identifier", "open-panel"}})}),
+         true,
+         {"bar"}},
+        {"Save panel identifier inside a longer one",
+         app({window({columnBrowser()}, {{"identifier", "xsave-panely"}})}),
+         true,
+         {"bar"}},
+        {"identifiers are case-sensitive",
+         app({window({columnBrowser()}, {{"identifier", "Save-Panel"}})}),
+         false,
+         {}},
+        {"a sheet listed as a window", app({sheet(columnBrowser())}), true, {"bar"}},
+        {"a sheet reached twice is written once", app({window({twice}), "#sheet"}), true, {"bar"}},
+        {"two dialogs are both written",
+         app({dialog(columnBrowser("first")), window({sheet(columnBrowser("second"))})}),
+         true,
+         {"first", "second"}},
+    });
+}
+
+TEST_F(AccessibilityTest, FindsTheBrowserDownToLevelEight) {
+    json unreadableRole = columnBrowser();
+    unreadableRole["errors"] = {{"AXRole", -25204}};
+    runCases({
+        {"browser at level 8", app({sheet(inside(columnBrowser(), 7))}), true, {"bar"}},
+        {"browser at level 9", app({sheet(inside(columnBrowser(), 8))}), false, {}},
+        {"below a list", app({sheet(inside(columnBrowser(), 1, "AXList"))}), false, {}},
+        {"below an outline", app({sheet(inside(columnBrowser(), 1, "AXOutline"))}), false, {}},
+        {"below a table", app({sheet(inside(columnBrowser(), 1, "AXTable"))}), false, {}},
+        {"depth first in child order",
+         app({{{"role", "AXSheet"},
+               {"children", list({inside(columnBrowser("deep"), 2), columnBrowser("shallow")})}}}),
+         true,
+         {"deep"}},
+        {"a role that cannot be read", app({sheet(unreadableRole)}), false, {}},
+    });
+}
+
+TEST_F(AccessibilityTest, FindsTheBrowsersHorizontalScrollBar) {
+    const json verticalOnly = {{"role", "AXScrollArea"},
+                               {"children", list({{{"id", "vertical"},
+                                                   {"role", "AXScrollBar"},
+                                                   {"orientation", "AXVerticalOrientation"},
+                                                   {"value", 0.0}}})}};
+    const json notAScrollArea = {{"role", "AXGroup"}, {"children", list({scrollBar("group")})}};
+    const json attributeAndChild = {{"role", "AXScrollArea"},
+                                    {"horizontalScrollBar", scrollBar("attribute")},
+                                    {"children", list({scrollBar("child")})}};
+    const json attributeOfTheWrongKind = {{"role", "AXScrollArea"},
+                                          {"horizontalScrollBar", 3},
+                                          {"children", list({scrollBar("child")})}};
+    const json orientations = {
+        {"role", "AXScrollArea"},
+        {"errors", {{"AXHorizontalScrollBar", "missing"}}},
+        {"children", list({verticalOnly["children"][0],
+                           scrollBar("unreadable", 0.0, {{"AXOrientation", -25205}}),
+                           scrollBar("first"), scrollBar("second")})}};
+    runCases({
+        {"the second scroll area's bar",
+         app({sheet(browser({notAScrollArea, verticalOnly, scrollArea("bar")}))}),
+         true,
+         {"bar"}},
+        {"the attribute wins over a child",
+         app({sheet(browser({attributeAndChild}))}),
+         true,
+         {"attribute"}},
+        {"a non-element attribute counts as absent",
+         app({sheet(browser({attributeOfTheWrongKind}))}),
+         true,
+         {"child"}},
+        {"the first horizontal child", app({sheet(browser({orientations}))}), true, {"first"}},
+        {"no horizontal bar", app({sheet(browser({verticalOnly}))}), false, {}},
+    });
+}
+
+TEST_F(AccessibilityTest, WritesOnlyABarLeftOfItsEdge) {
+    runCases({
+        {"scrolled left", app({sheet(columnBrowser("bar", 0.0))}), true, {"bar"}},
+        {"just short of the edge", app({sheet(columnBrowser("bar", 0.9989))}), true, {"bar"}},
+        {"out of range below", app({sheet(columnBrowser("bar", -0.5))}), true, {"bar"}},
+        {"at 0.999", app({sheet(columnBrowser("bar", 0.999))}), false, {}},
+        {"at the edge", app({sheet(columnBrowser("bar", 1.0))}), false, {}},
+        {"beyond the edge", app({sheet(columnBrowser("bar", 1.5))}), false, {}},
+        {"NaN", app({sheet(columnBrowser("bar", {{"number", "nan"}}))}), false, {}},
+        {"a string", app({sheet(columnBrowser("bar", "0.2"))}), false, {}},
+        {"no value", app({sheet(columnBrowser("bar", 0.0, {{"AXValue", "missing"}}))}), false, {}},
+        {"an unreadable value",
+         app({sheet(columnBrowser("bar", 0.0, {{"AXValue", -25204}}))}),
+         false,
+         {}},
+        {"a destroyed bar",
+         app({sheet(columnBrowser("bar", 0.0, {{"destroyed", true}}))}),
+         false,
+         {}},
+        {"a failed write",
+         app({sheet(columnBrowser("bar", 0.0, {{"write", -25204}}))}),
+         false,
+         {"bar"}},
+        {"a failed write does not stop the next dialog",
+         app({dialog(columnBrowser("first", 0.0, {{"write", -25202}})),
+              dialog(columnBrowser("second"))}),
+         true,
+         {"first", "second"}},
+    });
+}
+
+TEST_F(AccessibilityTest, SetsTheApplicationsTimeoutFirst) {
+    sim::addApplication(kPid);
+    fixDialogs(kPid);
+    EXPECT_EQ(sim::messagingTimeout(kPid), 0.25f);
+    const auto& log = sim::requests();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0].operation, "createApplication");
+    EXPECT_EQ(log[1].operation, "setMessagingTimeout");
+}
+
+TEST_F(AccessibilityTest, AnUnresponsiveApplicationCostsOneTimeoutAndYieldsNothing) {
+    load(kPid, {{"windows", list({dialog(columnBrowser())})}, {"unresponsive", true}});
+    EXPECT_FALSE(fixDialogs(kPid));
+    EXPECT_DOUBLE_EQ(sim::now(), 0.25);
+    EXPECT_TRUE(sim::writes().empty());
+    const auto& log = sim::requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2].attribute, "AXWindows");
+    EXPECT_EQ(log[2].result, platform::kAXErrorCannotComplete);
+}
+
+struct Fixture {
+    const char* file;
+    const char* scrollBar;  // "" when nothing is to be written
+};
+
+TEST_F(AccessibilityTest, FixesTheRecordedDialogsAndNothingElse) {
+    const Fixture fixtures[] = {
+        {"save-sheet-column.json", "save-browser-bar"},
+        {"open-panel-column.json", "open-browser-bar"},
+        {"save-sheet-list.json", ""},
+        {"open-panel-list.json", ""},
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.file);
+        sim::resetWorld();
+        const std::string path =
+            std::string(TARVELLO_SOURCE_DIR) + "/tests/data/dialogs/" + fixture.file;
+        const sim::LoadResult loaded = sim::loadApplicationFile(kPid, path);
+        ASSERT_TRUE(loaded) << loaded.error;
+        const std::string expected = fixture.scrollBar;
+        EXPECT_EQ(fixDialogs(kPid), !expected.empty());
+        EXPECT_EQ(writtenElements(), expected.empty() ? std::vector<std::string>()
+                                                      : std::vector<std::string>{expected});
+        EXPECT_FALSE(fixDialogs(kPid)) << "a later check finds the bar at its edge";
+        EXPECT_EQ(sim::writes().size(), expected.empty() ? 0u : 1u);
+        EXPECT_EQ(sim::liveHandles().total(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tarvello

@@ -1,0 +1,519 @@
+#include "watcher/watcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/process_sim.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/workspace_sim.h"
+#include "platform/sim/world.h"
+
+namespace tarvello {
+namespace {
+
+using nlohmann::json;
+using platform::Pid;
+using platform::RunningApplication;
+
+constexpr Pid kPreview = 812;
+constexpr Pid kTextEdit = 813;
+const std::vector<double> kDelays{0.05, 0.2, 0.45, 0.8, 1.3};
+
+RunningApplication app(Pid pid, const std::string& name = "Preview") {
+    return {pid, "/System/Applications/" + name + ".app", 0, name};
+}
+
+// A Save sheet in column view whose horizontal scroll bar, named `bar`, sits at `value`.
+json saveSheet(const std::string& bar, double value = 0.0) {
+    const json scrollBar{{"id", bar},
+                         {"role", "AXScrollBar"},
+                         {"orientation", "AXHorizontalOrientation"},
+                         {"value", value}};
+    const json scrollArea{{"role", "AXScrollArea"}, {"children", json::array({scrollBar})}};
+    const json browser{{"role", "AXBrowser"}, {"children", json::array({scrollArea})}};
+    return {
+        {"role", "AXSheet"}, {"identifier", "save-panel"}, {"children", json::array({browser})}};
+}
+
+json documentWindow(const json& children = json::array()) {
+    return {{"role", "AXWindow"}, {"subrole", "AXStandardWindow"}, {"children", children}};
+}
+
+json withWindows(const json& windows = json::array()) {
+    return {{"windows", windows}};
+}
+
+long countRequests(const std::string& operation, Pid pid, const std::string& attribute = "") {
+    const auto& log = sim::requests();
+    return std::count_if(log.begin(), log.end(), [&](const sim::Request& request) {
+        return request.operation == operation && request.pid == pid &&
+               (attribute.empty() || request.attribute == attribute);
+    });
+}
+
+std::vector<double> writeTimes(Pid pid) {
+    std::vector<double> times;
+    for (const auto& write : sim::writes()) {
+        if (write.pid == pid) times.push_back(write.time);
+    }
+    return times;
+}
+
+std::vector<double> afterEach(double start) {
+    std::vector<double> times;
+    for (double delay : kDelays) times.push_back(start + delay);
+    return times;
+}
+
+class WatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Watcher::resetShared();
+        sim::resetWorld();
+        handlesBefore = sim::liveHandles().total();
+    }
+    void TearDown() override {
+        EXPECT_EQ(sim::mainQueueViolations(), 0);
+        Watcher::resetShared();
+        EXPECT_EQ(sim::liveHandles().total(), handlesBefore);
+        EXPECT_EQ(sim::sourcesOnMainRunLoop(), 0);
+        sim::resetWorld();
+    }
+
+    static Watcher& watcher() { return Watcher::shared(); }
+    static bool observed(Pid pid) { return watcher().observers.contains(pid); }
+
+    // The application answers accessibility requests with the tree; the workspace knows
+    // nothing of it yet.
+    static sim::NodePtr running(const RunningApplication& application,
+                                const json& tree = withWindows()) {
+        const auto loaded = sim::loadApplication(application.processIdentifier, tree);
+        EXPECT_TRUE(loaded) << loaded.error;
+        return loaded.element;
+    }
+    // The application starts: it answers with the tree, and the workspace announces it.
+    static void launch(const RunningApplication& application, const json& tree = withWindows()) {
+        running(application, tree);
+        sim::launchApplication(application);
+    }
+    static void startWith(const std::vector<RunningApplication>& applications) {
+        for (const auto& application : applications) running(application);
+        sim::setRunningApplications(applications);
+        watcher().start();
+    }
+    // Preview, observed since start at 0 s, opens a Save sheet at `time`; the sheet.
+    static sim::NodePtr sheetOpensAt(double time) {
+        startWith({app(kPreview)});
+        sim::runUntil(time);
+        const auto sheet = sim::openWindow(kPreview, saveSheet("bar"));
+        EXPECT_TRUE(sheet) << sheet.error;
+        return sheet.element;
+    }
+    static sim::NodePtr bar() { return sim::findElement(kPreview, "bar"); }
+    static void refuseNotifications(Pid pid, std::vector<platform::AXError> first,
+                                    platform::AXError then) {
+        for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
+            sim::setNotificationResults(pid, name, first, then);
+        }
+    }
+
+    long handlesBefore = 0;
+};
+
+TEST_F(WatcherTest, CreatingTheWatcherStartsNothing) {
+    Watcher& first = watcher();
+    EXPECT_EQ(&first, &watcher());
+    EXPECT_TRUE(first.enabled);
+    EXPECT_EQ(first.fixedCount, 0);
+    EXPECT_FALSE(first.onChange);
+    EXPECT_FALSE(first.started);
+    EXPECT_EQ(first.axQueue.label(), "Tarvello.ax");
+    EXPECT_EQ(first.delays, kDelays);
+    EXPECT_TRUE(sim::requests().empty());
+    EXPECT_EQ(sim::workspaceObserverCount(), 0u);
+    EXPECT_EQ(sim::pendingTaskCount(), 0u);
+}
+
+TEST_F(WatcherTest, StartOnlyDoesItsWorkTheFirstTime) {
+    startWith({app(kPreview)});
+    watcher().start();
+    EXPECT_EQ(countRequests("createSystemWide", 0), 1);
+    EXPECT_EQ(sim::systemWideMessagingTimeout(), 0.25f);
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 1);
+    EXPECT_EQ(sim::workspaceObserverCount(), 3u);
+
+    // One resync every 3 s: each finds the application observed and asks nothing more.
+    sim::runUntil(9.5);
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 1);
+    sim::vanishApplication(kPreview);
+    sim::runUntil(12.0);
+    EXPECT_FALSE(observed(kPreview));
+}
+
+TEST_F(WatcherTest, AnAppRunningAtStartWithASaveSheetOpenIsFixed) {
+    const RunningApplication preview = app(kPreview);
+    running(preview, withWindows(json::array({documentWindow(json::array({saveSheet("bar")}))})));
+    sim::setRunningApplications({preview});
+    int changes = 0;
+    watcher().onChange = [&changes] {
+        EXPECT_EQ(sim::currentQueueLabel(), "main");
+        ++changes;
+    };
+    watcher().start();
+    sim::runUntil(2.0);
+    EXPECT_EQ(sim::value(bar()), 1.0);
+    EXPECT_EQ(writeTimes(kPreview), std::vector<double>{0.05});
+    EXPECT_EQ(watcher().fixedCount, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(sim::messagingTimeout(kPreview), 0.25f);
+    EXPECT_EQ(sim::listeners(kPreview, "AXWindowCreated"), 1);
+    EXPECT_EQ(sim::listeners(kPreview, "AXSheetCreated"), 1);
+}
+
+TEST_F(WatcherTest, ChecksRunAtTheFiveDelaysAfterTheEventAndNoneAfter) {
+    sheetOpensAt(10.0);
+    // Every write fails, so every check gets as far as writing and leaves a trace.
+    sim::setWriteError(bar(), platform::kAXErrorCannotComplete);
+    sim::runUntil(30.0);
+    EXPECT_EQ(writeTimes(kPreview), afterEach(10.0));
+    EXPECT_EQ(watcher().fixedCount, 0);
+}
+
+TEST_F(WatcherTest, AnEventCountsOnceHoweverManyOfItsChecksWrite) {
+    sheetOpensAt(10.0);
+    // The dialog scrolls back twice; later checks fix it again but do not count again.
+    sim::runUntil(10.1);
+    sim::setValue(bar(), 0.0);
+    sim::runUntil(10.5);
+    sim::setValue(bar(), 0.0);
+    sim::runUntil(12.0);
+    EXPECT_EQ(writeTimes(kPreview), (std::vector<double>{10.05, 10.2, 10.8}));
+    EXPECT_EQ(watcher().fixedCount, 1);
+
+    sim::openWindow(kPreview, saveSheet("second"));
+    sim::runUntil(14.0);
+    EXPECT_EQ(watcher().fixedCount, 2);
+}
+
+TEST_F(WatcherTest, TwoNotificationsForOneSheetCountOnceWithoutOnChange) {
+    startWith({app(kPreview)});
+    const auto window = sim::openWindow(kPreview, documentWindow());
+    sim::runUntil(5.0);
+    ASSERT_FALSE(watcher().onChange);
+    sim::addSheet(window.element, saveSheet("bar"), true);
+    sim::runUntil(8.0);
+    EXPECT_EQ(countRequests("copyAttributeValue", kPreview, "AXWindows"), 5 + 5 + 5 + 5);
+    EXPECT_EQ(writeTimes(kPreview).size(), 1u);
+    EXPECT_EQ(watcher().fixedCount, 1);
+}
+
+TEST_F(WatcherTest, SwitchedOffPendingChecksDoNothingButTrackingGoesOn) {
+    sheetOpensAt(5.0);
+    sim::runUntil(5.01);
+    const long reads = countRequests("copyAttributeValue", kPreview);
+    watcher().enabled = false;
+    sim::runUntil(8.0);
+    EXPECT_EQ(countRequests("copyAttributeValue", kPreview), reads);
+
+    // Switched off: a new event schedules nothing, a new application is still observed.
+    const std::size_t pending = sim::pendingTaskCount();
+    sim::openWindow(kPreview, saveSheet("other"));
+    sim::runNextTask();
+    sim::runNextTask();
+    EXPECT_EQ(sim::pendingTaskCount(), pending);
+    launch(app(kTextEdit, "TextEdit"));
+    sim::runUntil(9.0);
+    EXPECT_TRUE(observed(kTextEdit));
+    EXPECT_EQ(sim::value(bar()), 0.0);
+    EXPECT_EQ(watcher().fixedCount, 0);
+}
+
+struct Eligibility {
+    const char* what;
+    RunningApplication application;
+    bool force;
+    bool attached;
+};
+
+TEST_F(WatcherTest, OnlyEligibleApplicationsAreAttached) {
+    const std::string apps = "/Applications/";
+    const Eligibility cases[] = {
+        {"regular app", {500, apps + "Maps.app", 0, "Maps"}, false, true},
+        {"directory URL path", {500, apps + "Maps.app/", 0, "Maps"}, false, true},
+        {"pid 0", {0, apps + "Maps.app", 0, "Maps"}, true, false},
+        {"negative pid", {-1, apps + "Maps.app", 0, "Maps"}, true, false},
+        {"own pid", {4242, apps + "Tarvello.app", 0, "Tarvello"}, true, false},
+        {"no bundle", {500, std::nullopt, 0, "tool"}, true, false},
+        {"no extension", {500, "/usr/libexec/tool", 0, "tool"}, true, false},
+        {"other case", {500, apps + "Maps.APP", 0, "Maps"}, true, false},
+        {"longer extension", {500, apps + "Maps.appex", 0, "Maps"}, true, false},
+        {"app folder inside", {500, apps + "Maps.app/Contents/x.bundle", 0, "Maps"}, true, false},
+        {"only an extension", {500, apps + ".app", 0, "Maps"}, true, false},
+        {"accessory policy", {500, apps + "Menu.app", 1, "Menu"}, false, false},
+        {"accessory policy, forced", {500, apps + "Menu.app", 1, "Menu"}, true, true},
+        {"background policy, forced", {500, apps + "Agent.app", 2, "Agent"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::clearLogs();
+        sim::addApplication(c.application.processIdentifier);
+        watcher().attach(c.application, c.force);
+        EXPECT_EQ(observed(c.application.processIdentifier), c.attached);
+        EXPECT_EQ(countRequests("observerCreate", c.application.processIdentifier), c.attached);
+        watcher().detach(c.application.processIdentifier);
+    }
+}
+
+TEST_F(WatcherTest, MoreThanThreeFailuresBarAllButForcedAttempts) {
+    for (const auto& [count, force, attached] : std::vector<std::tuple<int, bool, bool>>{
+             {3, false, true}, {4, false, false}, {4, true, true}, {40, true, true}}) {
+        SCOPED_TRACE(count);
+        sim::addApplication(kPreview);
+        watcher().failures[kPreview] = count;
+        watcher().attach(app(kPreview), force);
+        EXPECT_EQ(observed(kPreview), attached);
+        EXPECT_EQ(watcher().failures.contains(kPreview), !attached);
+        watcher().detach(kPreview);
+    }
+}
+
+TEST_F(WatcherTest, AMenuBarAppIsAttachedOnlyWhenBroughtToFront) {
+    startWith({});
+    RunningApplication menu = app(kPreview, "Menu");
+    menu.activationPolicy = 1;
+    launch(menu);
+    sim::runUntil(7.0);
+    EXPECT_FALSE(observed(kPreview));
+    sim::activateApplication(kPreview);
+    sim::runUntil(7.5);
+    EXPECT_TRUE(observed(kPreview));
+
+    // Bringing an observed application to the front again does nothing.
+    sim::activateApplication(kPreview);
+    sim::runUntil(8.0);
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 1);
+}
+
+TEST_F(WatcherTest, FailureCountLivesFromLaunchToTheResyncAfterTheAppEnds) {
+    startWith({});
+    refuseNotifications(kPreview, {}, platform::kAXErrorCannotComplete);
+    sim::runUntil(0.5);
+    launch(app(kPreview));
+    sim::runUntil(1.0);
+    EXPECT_EQ(watcher().failures.at(kPreview), 1);
+
+    // Resyncs at 3, 6 and 9 s try again; from the fourth failure on they pass it over.
+    sim::runUntil(15.5);
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 4);
+    EXPECT_EQ(watcher().failures.at(kPreview), 4);
+    EXPECT_FALSE(observed(kPreview));
+
+    // Each activation still tries and counts.
+    sim::activateApplication(kPreview);
+    sim::activateApplication(kPreview);
+    sim::runUntil(16.0);
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 6);
+    EXPECT_EQ(watcher().failures.at(kPreview), 6);
+
+    sim::quitApplication(kPreview);
+    sim::runUntil(16.5);
+    EXPECT_EQ(watcher().failures.at(kPreview), 6) << "termination leaves the count alone";
+    sim::runUntil(18.0);
+    EXPECT_FALSE(watcher().failures.contains(kPreview));
+}
+
+TEST_F(WatcherTest, AnAppThatRefusesAtFirstIsObservedOnceItAccepts) {
+    startWith({});
+    refuseNotifications(kPreview,
+                        {platform::kAXErrorCannotComplete, platform::kAXErrorCannotComplete},
+                        platform::kAXErrorSuccess);
+    launch(app(kPreview, "Preview"));
+    sim::runUntil(4.0);
+    EXPECT_EQ(watcher().failures.at(kPreview), 2);
+    EXPECT_FALSE(observed(kPreview));
+    sim::runUntil(6.5);
+    EXPECT_TRUE(observed(kPreview));
+    EXPECT_FALSE(watcher().failures.contains(kPreview));
+    EXPECT_EQ(sim::listeners(kPreview, "AXSheetCreated"), 1);
+}
+
+struct Registration {
+    platform::AXError windowCreated;
+    platform::AXError sheetCreated;
+    bool ok;
+};
+
+TEST_F(WatcherTest, OneOfTheTwoNotificationsIsEnough) {
+    using platform::kAXErrorCannotComplete;
+    using platform::kAXErrorNotificationAlreadyRegistered;
+    using platform::kAXErrorNotificationUnsupported;
+    const Registration cases[] = {
+        {0, 0, true},
+        {kAXErrorNotificationUnsupported, 0, true},
+        {0, kAXErrorNotificationUnsupported, true},
+        {kAXErrorNotificationAlreadyRegistered, kAXErrorCannotComplete, true},
+        {kAXErrorCannotComplete, kAXErrorNotificationAlreadyRegistered, true},
+        {kAXErrorCannotComplete, kAXErrorNotificationUnsupported, false},
+    };
+    Pid pid = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(pid);
+        sim::addApplication(pid);
+        sim::setNotificationResults(pid, "AXWindowCreated", {c.windowCreated}, 0);
+        sim::setNotificationResults(pid, "AXSheetCreated", {c.sheetCreated}, 0);
+        watcher().attach(app(pid), false);
+        EXPECT_EQ(observed(pid), c.ok);
+        EXPECT_EQ(watcher().failures.contains(pid), !c.ok);
+        EXPECT_EQ(countRequests("observerAddNotification", pid), 2);
+        ++pid;
+    }
+    EXPECT_EQ(sim::sourcesOnMainRunLoop(), 5);
+}
+
+TEST_F(WatcherTest, AnObserverThatCannotBeCreatedIsRetriedButNeverCounted) {
+    sim::setProcessArguments({"/Applications/Tarvello.app/Contents/MacOS/Tarvello", "--debug"});
+    sim::setObserverCreateResult(kPreview, platform::kAXErrorFailure);
+    startWith({app(kPreview)});
+    sim::runUntil(7.0);
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 3);
+    EXPECT_FALSE(watcher().failures.contains(kPreview));
+    EXPECT_EQ(sim::standardOutput(), "");
+
+    sim::setObserverCreateResult(kPreview, platform::kAXErrorSuccess);
+    sim::runUntil(9.0);
+    EXPECT_TRUE(observed(kPreview));
+}
+
+TEST_F(WatcherTest, DebugLineForEachRegistrationFlushedAtOnce) {
+    sim::setProcessArguments({"/Applications/Tarvello.app/Contents/MacOS/Tarvello", "--debug"});
+    startWith({app(kPreview)});
+    EXPECT_EQ(sim::flushedStandardOutput(), "attach Preview (812): true\n");
+
+    RunningApplication nameless = app(kTextEdit);
+    nameless.localizedName.reset();
+    refuseNotifications(kTextEdit, {}, platform::kAXErrorCannotComplete);
+    launch(nameless);
+    sim::runUntil(1.0);
+    EXPECT_EQ(sim::flushedStandardOutput(), "attach Preview (812): true\nattach ? (813): false\n");
+    EXPECT_EQ(sim::standardOutput(), sim::flushedStandardOutput());
+}
+
+TEST_F(WatcherTest, WithoutDebugNothingIsPrinted) {
+    refuseNotifications(kTextEdit, {}, platform::kAXErrorCannotComplete);
+    startWith({app(kPreview), app(kTextEdit, "TextEdit")});
+    sim::runUntil(10.0);
+    EXPECT_EQ(sim::standardOutput(), "");
+}
+
+TEST_F(WatcherTest, DebugOutputIsReadFromTheArgumentsOnce) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases{
+        {{"/Applications/Tarvello.app/Contents/MacOS/Tarvello"}, false},
+        {{"/Applications/Tarvello.app/Contents/MacOS/Tarvello", "--debug"}, true},
+        {{"--debug"}, true},
+        {{"/x/Tarvello", "--just-granted", "--debug"}, true},
+        {{"/x/Tarvello", "--Debug", "--debug=1", "-debug", " --debug"}, false},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        SCOPED_TRACE(arguments.back());
+        Watcher::resetShared();
+        sim::setProcessArguments(arguments);
+        EXPECT_EQ(debugOutput(), expected);
+        sim::setProcessArguments({"--debug"});
+        EXPECT_EQ(debugOutput(), expected) << "computed once";
+    }
+}
+
+TEST_F(WatcherTest, TerminationDetachesAtOnceAndResyncDetachesTheVanished) {
+    startWith({app(kPreview), app(kTextEdit, "TextEdit")});
+    EXPECT_EQ(sim::sourcesOnMainRunLoop(), 2);
+    const long observersBefore = sim::liveHandles().observers;
+
+    sim::quitApplication(kPreview);
+    sim::runUntil(0.01);
+    EXPECT_FALSE(observed(kPreview));
+    EXPECT_EQ(sim::listeners(kPreview, "AXWindowCreated"), 0);
+    EXPECT_EQ(sim::sourcesOnMainRunLoop(), 1);
+    EXPECT_EQ(sim::liveHandles().observers, observersBefore - 1);
+
+    sim::vanishApplication(kTextEdit);
+    sim::runUntil(2.9);
+    EXPECT_TRUE(observed(kTextEdit));
+    sim::runUntil(3.0);
+    EXPECT_FALSE(observed(kTextEdit));
+    EXPECT_EQ(sim::sourcesOnMainRunLoop(), 0);
+    EXPECT_EQ(sim::liveHandles().observers, observersBefore - 2);
+}
+
+TEST_F(WatcherTest, UnreadableElementPidSchedulesChecksForPidZero) {
+    sim::setPidError(sheetOpensAt(5.0), platform::kAXErrorInvalidUIElement);
+    sim::runUntil(8.0);
+    EXPECT_EQ(countRequests("copyAttributeValue", 0, "AXWindows"), 5);
+    EXPECT_EQ(sim::value(bar()), 0.0);
+    EXPECT_EQ(watcher().fixedCount, 0);
+}
+
+TEST_F(WatcherTest, NotificationsWithoutAnApplicationAreIgnored) {
+    startWith({});
+    running(app(kPreview));
+    for (auto name : {platform::WorkspaceNotification::didLaunchApplication,
+                      platform::WorkspaceNotification::didActivateApplication}) {
+        for (auto userInfo : {sim::UserInfo::none, sim::UserInfo::noApplicationEntry,
+                              sim::UserInfo::entryOfOtherType}) {
+            sim::postWorkspaceNotification(name, app(kPreview), userInfo);
+        }
+    }
+    sim::runUntil(1.0);
+    EXPECT_FALSE(observed(kPreview));
+}
+
+TEST_F(WatcherTest, AnAppListedTwiceAndOurOwnPidAreHandledOnce) {
+    sim::setProcessArguments({"/Applications/Tarvello.app/Contents/MacOS/Tarvello", "--debug"});
+    startWith({app(kPreview), app(4242, "Tarvello"), app(kPreview)});
+    EXPECT_EQ(countRequests("observerCreate", kPreview), 1);
+    EXPECT_EQ(countRequests("observerCreate", 4242), 0);
+    EXPECT_EQ(sim::listeners(kPreview, "AXWindowCreated"), 1);
+    EXPECT_EQ(sim::standardOutput(), "attach Preview (812): true\n");
+}
+
+TEST_F(WatcherTest, AnUnresponsiveAppDoesNotKeepTheOthersFromBeingFixed) {
+    const RunningApplication stuck = app(kPreview);
+    const RunningApplication editor = app(kTextEdit, "TextEdit");
+    running(stuck, {{"windows", json::array()}, {"unresponsive", true}});
+    running(editor, withWindows(json::array({documentWindow(json::array({saveSheet("bar")}))})));
+    sim::setRunningApplications({stuck, editor});
+    watcher().start();
+    sim::runUntil(3.0);
+    EXPECT_EQ(watcher().failures.at(kPreview), 1);
+    EXPECT_TRUE(observed(kTextEdit));
+    EXPECT_EQ(sim::value(sim::findElement(kTextEdit, "bar")), 1.0);
+    EXPECT_EQ(watcher().fixedCount, 1);
+}
+
+TEST_F(WatcherTest, AScrollBarGoneBeforeTheWriteIsNotCounted) {
+    sheetOpensAt(5.0);
+    sim::setWriteError(bar(), platform::kAXErrorInvalidUIElement);
+    sim::runUntil(8.0);
+    EXPECT_EQ(writeTimes(kPreview).size(), 5u);
+    EXPECT_EQ(watcher().fixedCount, 0);
+}
+
+TEST_F(WatcherTest, NothingRunsForAWatcherThatIsGone) {
+    sheetOpensAt(5.0);
+    sim::runUntil(5.01);
+    Watcher::resetShared();
+    sim::clearLogs();
+    EXPECT_EQ(sim::workspaceObserverCount(), 0u);
+    launch(app(kTextEdit, "TextEdit"));
+    sim::runUntil(20.0);
+    EXPECT_TRUE(sim::requests().empty());
+    EXPECT_EQ(sim::pendingTaskCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tarvello
