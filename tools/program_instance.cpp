@@ -28,8 +28,8 @@ void beginProgram(const std::vector<std::string>& arguments) {
     all.insert(all.end(), arguments.begin(), arguments.end());
     sim::setProcessArguments(all);
     sim::beginInstance(sim::currentInstance() + 1);
-    runTarvello();
     if (followers().started) followers().started();
+    runTarvello();
 }
 
 // As a process ends: its pending work stops first, then its process-wide objects go.

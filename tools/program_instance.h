@@ -19,8 +19,9 @@ void startProgramInstance(const std::vector<std::string>& arguments = {});
 // Ends the running instance at once, as killing its process does.
 void endProgramInstance();
 
-// Follows the instances: `started` runs once an instance has come up, `ending` just before
-// one goes, while its objects still exist. Empty functions follow nothing.
+// Follows the instances: `started` runs as an instance begins, with its arguments in place and
+// before any of its code; `ending` just before one goes, while its objects still exist. Empty
+// functions follow nothing.
 void followProgramInstances(std::function<void()> started, std::function<void()> ending);
 
 }  // namespace tarvello

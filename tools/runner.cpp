@@ -70,6 +70,7 @@ class Run {
         sim::setAfterTaskHook([this] { catchUp(); });
         followProgramInstances([this] { started(); }, [this] { ending(); });
         startProgramInstance(arguments);
+        catchUp();
         sim::runUntil(scenario_.until);
         const bool running = sim::instanceRunning();
         report_.runEnding(scenario_, desktop_);

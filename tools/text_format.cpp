@@ -43,7 +43,32 @@ std::string quoted(const std::string& word) {
     return text + "'";
 }
 
+// Characters, not bytes: a UTF-8 continuation byte adds none.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 }  // namespace
+
+// A line that fits stays as it is; a longer one keeps its indent on every piece.
+std::vector<std::string> wrapped(const std::string& line, std::size_t width) {
+    if (characters(line) <= width) return {line};
+    const std::string indent = line.substr(0, line.find_first_not_of(' '));
+    std::vector<std::string> pieces{indent};
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        std::string& last = pieces.back();
+        const bool fresh = last.size() == indent.size() || last == indent + "  ";
+        if (!fresh && characters(last) + 1 + characters(word) > width) {
+            pieces.push_back(indent + "  " + word);
+        } else {
+            last += (fresh ? "" : " ") + word;
+        }
+    }
+    return pieces;
+}
 
 std::string shellLine(const std::string& executable, const std::vector<std::string>& arguments) {
     std::string line = quoted(executable);

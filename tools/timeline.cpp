@@ -19,6 +19,8 @@ namespace tarvello::runner {
 namespace {
 
 constexpr const char* kIndent = "             ";
+// Of a block's lines after the indent, so the timeline reads in a terminal of 100 columns.
+constexpr std::size_t kWidth = 86;
 
 // One attach: the observer's creation, then each notification it tried to register.
 struct Attempt {
@@ -82,7 +84,9 @@ void Timeline::line(double time, const std::string& text) {
 
 void Timeline::block(const std::string& title, const std::vector<std::string>& lines) {
     line(title);
-    for (const auto& text : lines) out_ << kIndent << text << "\n";
+    for (const auto& text : lines) {
+        for (const auto& piece : wrapped(text, kWidth)) out_ << kIndent << piece << "\n";
+    }
 }
 
 void Timeline::intro(const std::string& title) {
@@ -108,9 +112,9 @@ void Timeline::unperformed(const std::string& why) {
 }
 
 void Timeline::instanceStarted(int number, const std::vector<std::string>& arguments) {
+    catchUp();
     line("Tarvello starts (instance " + std::to_string(number) + ")" +
          (arguments.empty() ? "" : " with " + words(arguments)));
-    catchUp();
 }
 
 void Timeline::instanceEnding(int number) {
@@ -122,8 +126,20 @@ void Timeline::instanceEnding(int number) {
     helpVisible_ = false;
 }
 
+// The numbers the scenario's named elements hold at the end, a line per application.
 void Timeline::end(bool running) {
     line(running ? "end of the run; Tarvello is still running" : "end of the run");
+    std::vector<std::string> lines;
+    for (const auto& [pid, app] : desktop_.apps()) {
+        std::string held;
+        for (const std::string& id :
+             app.running ? sim::elementIds(pid) : std::vector<std::string>{}) {
+            const auto value = sim::value(sim::findElement(pid, id));
+            if (value) held += (held.empty() ? "" : ", ") + id + " " + decimal(*value);
+        }
+        if (!held.empty()) lines.push_back(desktop_.appName(pid) + ": " + held);
+    }
+    if (!lines.empty()) block("values at the end:", lines);
 }
 
 void Timeline::catchUp() {
@@ -163,7 +179,7 @@ void Timeline::attaches() {
             continue;
         }
         std::string text =
-            app + " refuses both notifications (" + codes(attempt.registrations) + ")";
+            "Tarvello's registration with " + app + " fails (" + codes(attempt.registrations) + ")";
         if (sim::instanceRunning()) {
             text += ": failure " + std::to_string(Watcher::shared().failures[attempt.pid]) +
                     " in a row";
