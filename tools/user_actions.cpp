@@ -11,11 +11,25 @@ namespace {
 
 constexpr const char* kNotRunning = "Tarvello is not running";
 
+// The items that can be chosen, by the titles a scenario names them with.
+std::string menuItems() {
+    std::string items;
+    for (const platform::View& row : sim::menuContent().children) {
+        if (row.kind != platform::ViewKind::button && row.kind != platform::ViewKind::toggle) {
+            continue;
+        }
+        items += (items.empty() ? "" : ", ") + sim::controlTitle(row);
+    }
+    return items;
+}
+
 }  // namespace
 
 std::string chooseMenuItem(const std::string& text) {
     if (!sim::instanceRunning()) return kNotRunning;
-    if (!sim::chooseMenuItem(text)) return "the menu has no item " + onScreen(text);
+    if (!sim::chooseMenuItem(text)) {
+        return "the menu has no item " + onScreen(text) + " (its items: " + menuItems() + ")";
+    }
     return "";
 }
 

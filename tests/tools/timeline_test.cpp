@@ -33,7 +33,8 @@ TEST(Timeline, ActionsThatFindNothingAreToldAndReported) {
     for (const char* line : {
              "    1.000  the user clicks “Switch On” in the help window\n"
              "    1.000    nothing happens: the help window is not open\n",
-             "    2.000    nothing happens: the menu has no item “Open Settings…”\n",
+             "    2.000    nothing happens: the menu has no item “Open Settings…” (its items: "
+             "Enabled, Launch at Login, Help…, Quit Tarvello)\n",
              "    3.000  the help window opens:\n",
              "    4.000    nothing happens: the help window shows no “Switch On”\n",
              "    5.000  the help window closes\n",
@@ -42,12 +43,13 @@ TEST(Timeline, ActionsThatFindNothingAreToldAndReported) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
     }
-    EXPECT_EQ(result.report["unperformed"], nlohmann::json::parse(R"([
+    EXPECT_EQ(result.report["unperformed"], nlohmann::json::parse(R"json([
       {"at": 1.0, "action": "click Switch On", "why": "the help window is not open"},
-      {"at": 2.0, "action": "menu Open Settings…", "why": "the menu has no item “Open Settings…”"},
+      {"at": 2.0, "action": "menu Open Settings…",
+       "why": "the menu has no item “Open Settings…” (its items: Enabled, Launch at Login, Help…, Quit Tarvello)"},
       {"at": 4.0, "action": "click Switch On", "why": "the help window shows no “Switch On”"},
       {"at": 6.0, "action": "closeHelp", "why": "the help window is not open"}
-    ])"));
+    ])json"));
 }
 
 TEST(TextFormat, LineDiffKeepsWhatBothShare) {
