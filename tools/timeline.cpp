@@ -47,6 +47,15 @@ std::vector<Attempt> attempts(const std::vector<sim::Request>& requests, std::si
     return found;
 }
 
+// The running instance's count for pid, read without touching it.
+std::optional<std::int64_t> failuresInARow(Pid pid) {
+    if (!sim::instanceRunning()) return std::nullopt;
+    const auto& failures = Watcher::shared().failures;
+    const auto found = failures.find(pid);
+    if (found == failures.end()) return std::nullopt;
+    return found->second;
+}
+
 std::string codes(const std::vector<platform::AXError>& results) {
     std::string text;
     for (const auto code : results) text += (text.empty() ? "" : ", ") + std::to_string(code);
@@ -180,9 +189,8 @@ void Timeline::attaches() {
         }
         std::string text =
             "Tarvello's registration with " + app + " fails (" + codes(attempt.registrations) + ")";
-        if (sim::instanceRunning()) {
-            text += ": failure " + std::to_string(Watcher::shared().failures[attempt.pid]) +
-                    " in a row";
+        if (const auto count = failuresInARow(attempt.pid)) {
+            text += ": failure " + std::to_string(*count) + " in a row";
         }
         line(text);
     }
