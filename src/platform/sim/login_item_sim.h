@@ -10,7 +10,8 @@ namespace tarvello::sim {
 
 // One of the platform::kLoginItem* values.
 void setLoginItemStatus(int status);
-// A failing call leaves the status as it was.
+// A failing call leaves the status as it was. Unregistering fails on its own, as on the Mac,
+// while the status is kLoginItemNotRegistered.
 void setRegisterFails(bool fails);
 void setUnregisterFails(bool fails);
 
