@@ -102,7 +102,8 @@ void setNotificationResults(Pid pid, const std::string& notification, std::vecto
 int listeners(Pid pid, const std::string& notification);
 int sourcesOnMainRunLoop();
 
-// Messaging timeouts as set through setMessagingTimeout.
+// Messaging timeouts as set through setMessagingTimeout: the process default, and the last one
+// set on an application element of pid (each element handle keeps its own).
 std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(Pid pid);
 

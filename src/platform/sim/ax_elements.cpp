@@ -34,11 +34,9 @@ void spendWallTime(double seconds) {
     }
 }
 
-// The element's own timeout, else the system-wide one, else the platform default.
+// The handle's own timeout, else the system-wide one, else the platform default.
 double timeoutOf(const OpaqueElement& handle) {
-    const std::optional<float> own =
-        handle.kind == Kind::application ? messagingTimeout(handle.pid) : handle.node->timeout;
-    if (own) return *own;
+    if (handle.timeout) return *handle.timeout;
     const std::optional<float>& systemWide = world().systemWideTimeout;
     return systemWide ? *systemWide : kDefaultMessagingTimeout;
 }
@@ -135,11 +133,12 @@ AXError setMessagingTimeout(const Element& element, float seconds) {
     } else if (handle->kind == Kind::systemWide) {
         sim::world().systemWideTimeout = seconds;
     } else if (handle->kind == Kind::application) {
+        handle->timeout = seconds;
         sim::world().applicationTimeouts[handle->pid] = seconds;
     } else if (handle->node->destroyed) {
         result = kAXErrorInvalidUIElement;
     } else {
-        handle->node->timeout = seconds;
+        handle->timeout = seconds;
     }
     sim::record("setMessagingTimeout", element, "", result);
     return result;
