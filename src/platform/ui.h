@@ -156,6 +156,11 @@ View link(Text title, std::string url);
 using Observation = std::shared_ptr<void>;
 using Observe = std::function<Observation(std::function<void()> willChange)>;
 
+// For hosts: calls render once, on the next main-queue turn after one or more reported changes
+// (the observed state is only stored after the notice, and several changes in one turn need
+// one render). Rendering stops when the returned observation goes.
+Observation renderAfterChanges(const Observe& observe, std::function<void()> render);
+
 // The one scene: an icon in the menu bar with a pull-down menu, there for the application's
 // whole life.
 struct MenuBarExtra {
