@@ -10,10 +10,10 @@ namespace tarvello::sim {
 
 // One of the platform::kLoginItem* values.
 void setLoginItemStatus(int status);
-// A failing call leaves the status as it was. Unregistering fails on its own, as on the Mac,
-// while the status is kLoginItemNotRegistered.
+// A failing call leaves the status as it was.
 void setRegisterFails(bool fails);
 void setUnregisterFails(bool fails);
+// Besides, as on the Mac, unregistering fails while the status is kLoginItemNotRegistered.
 
 // Every call the program made, in order: "loginItemStatus", "registerLoginItem" or
 // "unregisterLoginItem".
