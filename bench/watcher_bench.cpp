@@ -79,7 +79,22 @@ void eventOnSaveSheet(benchmark::State& state) {
     resetAll();
 }
 
+// The main-queue part of one event: queuing its five checks (its one countFix adds a counter).
+void scheduleChecksOnly(benchmark::State& state) {
+    resetAll();
+    sim::addApplication(kEditor);
+    Watcher& watcher = Watcher::shared();
+    for (auto _ : state) {
+        watcher.scheduleChecks(kEditor);
+        state.PauseTiming();
+        sim::runFor(1.5);
+        state.ResumeTiming();
+    }
+    resetAll();
+}
+
 }  // namespace
 
+BENCHMARK(scheduleChecksOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(syncAppsTick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eventOnSaveSheet)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@ set(TARVELLO_MAC_ARCHITECTURES "arm64;x86_64" CACHE STRING "Architectures of Tar
 file(GLOB TARVELLO_MAC_SOURCES CONFIGURE_DEPENDS src/platform/mac/*.mm)
 add_library(tarvello_mac STATIC ${TARVELLO_MAC_SOURCES} ${TARVELLO_PLATFORM_SOURCES})
 target_include_directories(tarvello_mac PUBLIC src)
-target_compile_options(tarvello_mac PRIVATE -fobjc-arc)
+target_compile_options(tarvello_mac PRIVATE $<$<COMPILE_LANGUAGE:OBJCXX>:-fobjc-arc>)
 target_link_libraries(tarvello_mac PUBLIC
     "-framework ApplicationServices" "-framework AppKit" "-framework Foundation"
     "-framework ServiceManagement")

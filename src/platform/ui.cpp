@@ -2,6 +2,8 @@
 
 #include "platform/ui.h"
 
+#include "platform/dispatch.h"
+
 namespace tarvello::platform {
 
 namespace {
@@ -142,6 +144,19 @@ View link(Text title, std::string url) {
     View view = leaf(ViewKind::link, std::move(title));
     view.url = std::move(url);
     return view;
+}
+
+Observation renderAfterChanges(const Observe& observe, std::function<void()> render) {
+    if (!observe) return nullptr;
+    auto pending = std::make_shared<bool>(false);
+    return observe([pending, render = std::move(render)] {
+        if (*pending) return;
+        *pending = true;
+        mainQueueAsync([pending, render] {
+            *pending = false;
+            render();
+        });
+    });
 }
 
 }  // namespace tarvello::platform

@@ -39,7 +39,7 @@ enum class ButtonStyle { automatic, borderedProminent };     // borderedProminen
 enum class ToggleStyle { automatic, checkbox };              // automatic: a check mark in a menu
 enum class ImageSource { asset, applicationIcon };           // applicationIcon: NSApp's icon image
 
-enum class TextStyle { automatic, title2, headline, callout, body };
+enum class TextStyle { automatic, title2, headline, callout };
 enum class FontWeight { automatic, medium, bold };
 // The platform's standard colours; secondary is the dimmed foreground style.
 enum class Color { automatic, green, orange, secondary };
@@ -156,11 +156,18 @@ View link(Text title, std::string url);
 using Observation = std::shared_ptr<void>;
 using Observe = std::function<Observation(std::function<void()> willChange)>;
 
+// For hosts: calls render once, on the next main-queue turn after one or more reported changes
+// (the observed state is only stored after the notice, and several changes in one turn need
+// one render). Rendering stops when the returned observation goes.
+Observation renderAfterChanges(const Observe& observe, std::function<void()> render);
+
 // The one scene: an icon in the menu bar with a pull-down menu, there for the application's
 // whole life.
 struct MenuBarExtra {
-    View label;    // the icon: an image with its opacity
-    View content;  // the menu: a vstack of text rows, buttons, toggles and dividers, in order
+    View label;  // the icon: an image with its opacity
+    // The menu: a vstack of rows in order (nested stacks flattened). A text is an inert row,
+    // a button an item, a toggle an item with a check mark while on, a divider a separator.
+    View content;
 };
 
 // The application description handed to runApplication.

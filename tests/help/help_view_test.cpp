@@ -217,6 +217,31 @@ TEST_F(HelpViewTest, CommonProblemsStartClosedAndOpenToTheirAnswersAndButtons) {
     EXPECT_TRUE(content.children.at(0).modifiers.fixedVerticalSize);
 }
 
+TEST_F(HelpViewTest, TheRemainingTextsReadExactlyWithPlainApostrophes) {
+    start(true);
+    auto& window = helpWindow();
+    EXPECT_EQ(blockText(block(1)),
+              "How it works\n"
+              "In column view, macOS often opens Open and Save dialogs scrolled all the way to the "
+              "left, so the folder you are in is hidden off to the right. Tarvello notices every "
+              "new Open or Save dialog and scrolls its columns to the right edge. It only touches "
+              "file dialogs in column view; your files, Finder windows and settings are left "
+              "alone.\n");
+    ASSERT_TRUE(sim::click(window, "It doesn't work in apps that were already open"));
+    ASSERT_TRUE(sim::click(window, "A dialog still opens scrolled to the left"));
+    EXPECT_TRUE(
+        shows("\u25BE It doesn't work in apps that were already open\n"
+              "  Restart Tarvello once. It does this by itself when the permission is "
+              "first granted.\n"
+              "  [Restart Tarvello]\n"
+              "\u25BE A dialog still opens scrolled to the left\n"
+              "  Tarvello only acts on dialogs in column view. If the dialog shows a list "
+              "or icons, switch it to columns with the view buttons at the top of the "
+              "dialog. If one particular app still doesn't work, tell us which app and "
+              "version.\n"
+              "----\n"));
+}
+
 TEST_F(HelpViewTest, ShowInFinderRevealsExactlyTheBundle) {
     sim::setBundlePath("/Applications/My Tools/Tarvello.app");
     start(true);

@@ -119,6 +119,21 @@ TEST_F(AccessibilityTest, InjectedFaultsReachTheReader) {
     }
 }
 
+TEST_F(AccessibilityTest, FaultsCanBeSetAndClearedWhileRunning) {
+    load(kPid, kScrollArea);
+    const NodePtr bar = findElement(kPid, "bar");
+    const Element handle = elementFor(bar);
+    setFault(bar, "AXValue", Fault::error(platform::kAXErrorCannotComplete));
+    EXPECT_TRUE(
+        std::holds_alternative<platform::Absent>(platform::copyAttributeValue(handle, "AXValue")));
+    EXPECT_EQ(lastResult(), platform::kAXErrorCannotComplete);
+    setFault(bar, "AXValue", Fault::wrongKind());
+    EXPECT_TRUE(
+        std::holds_alternative<std::string>(platform::copyAttributeValue(handle, "AXValue")));
+    setFault(bar, "AXValue", Fault{});
+    EXPECT_EQ(std::get<double>(platform::copyAttributeValue(handle, "AXValue")), 0.25);
+}
+
 TEST_F(AccessibilityTest, NaNLoadsAsANumber) {
     load(kPid, json::parse(R"({"windows": [{"id": "e", "value": {"number": "nan"}}]})"));
     EXPECT_TRUE(std::isnan(*value(findElement(kPid, "e"))));
@@ -213,6 +228,25 @@ TEST_F(AccessibilityTest, UnresponsiveApplicationCostsTheTimeoutInEffect) {
     }
 }
 
+// As on the Mac, a timeout set on an element handle bounds only the requests made through it.
+TEST_F(AccessibilityTest, AnElementsTimeoutBelongsToTheHandleItWasSetOn) {
+    json app = kScrollArea;
+    app["unresponsive"] = true;
+    load(kPid, app);
+    platform::setMessagingTimeout(platform::createSystemWide(), 1.5f);
+    const Element bar = elementFor(findElement(kPid, "bar"));
+    platform::setMessagingTimeout(platform::createApplication(kPid), 0.25f);
+    platform::setMessagingTimeout(bar, 0.5f);
+    EXPECT_EQ(messagingTimeout(kPid), 0.25f);
+
+    platform::copyAttributeValue(platform::createApplication(kPid), "AXWindows");
+    EXPECT_DOUBLE_EQ(now(), 1.5);
+    platform::copyAttributeValue(elementFor(findElement(kPid, "bar")), "AXValue");
+    EXPECT_DOUBLE_EQ(now(), 3.0);
+    platform::copyAttributeValue(bar, "AXValue");
+    EXPECT_DOUBLE_EQ(now(), 3.5);
+}
+
 struct LoadErrorCase {
     const char* json;
     const char* error;
@@ -282,7 +316,7 @@ TEST_F(AccessibilityTest, HandlesAreCountedUntilReleased) {
     load(kPid, kScrollArea);
     {
         const Element application = platform::createApplication(kPid);
-        const Element copy = application;
+        const Element copy = application;  // NOLINT(performance-unnecessary-copy-initialization)
         Value windows = platform::copyAttributeValue(application, "AXWindows");
         EXPECT_EQ(liveHandles().elements, 3);
         Value children =

@@ -177,6 +177,19 @@ TEST_F(SimUi, AReleasedWindowStopsObserving) {
     EXPECT_TRUE(sim::windows().empty());
 }
 
+TEST_F(SimUi, AWindowWithNothingToObserveRendersOnce) {
+    int evaluations = 0;
+    auto window = ui::Window::create({}, 0, ui::kBackingStoreBuffered, false);
+    window->setContentView(
+        [&evaluations] {
+            ++evaluations;
+            return ui::divider();
+        },
+        ui::Observe{});
+    sim::runUntilIdle();
+    EXPECT_EQ(evaluations, 1);
+}
+
 TEST_F(SimUi, WindowRequestsAreRecordedInOrder) {
     auto window = ui::Window::create({{0, 0}, {520, 700}}, 15, ui::kBackingStoreBuffered, false);
     window->setTitle("Tarvello Help");

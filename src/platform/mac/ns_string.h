@@ -17,6 +17,12 @@ inline NSString* toNSString(const std::string& text) {
                                   encoding:NSUTF8StringEncoding];
 }
 
+// For parameters that must not be nil.
+inline NSString* toNSStringOrEmpty(const std::string& text) {
+    NSString* string = toNSString(text);
+    return string ? string : @"";
+}
+
 // "" for nil.
 inline std::string toStdString(NSString* string) {
     return toStdString((__bridge CFStringRef)string);

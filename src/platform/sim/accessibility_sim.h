@@ -82,6 +82,7 @@ const std::string& nameOf(const NodePtr& node);
 // "AXValue" when it holds a number.
 std::optional<double> value(const NodePtr& node);
 void setValue(const NodePtr& node, double value);
+// Fault{} lets reads of the attribute through again.
 void setFault(const NodePtr& node, const std::string& attribute, Fault fault);
 // Every later write on the element gives this code (0 lets writes through again).
 void setWriteError(const NodePtr& node, AXError code);
@@ -105,11 +106,13 @@ void setNotificationResults(Pid pid, const std::string& notification, std::vecto
 int listeners(Pid pid, const std::string& notification);
 int sourcesOnMainRunLoop();
 
-// Messaging timeouts as set through setMessagingTimeout.
+// Messaging timeouts as set through setMessagingTimeout: the process default, and the last one
+// set on an application element of pid (each element handle keeps its own).
 std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(Pid pid);
 
-// Every accessibility call, in order.
+// Every call that creates an element or an observer or asks something of one, in order; handle
+// copies and run-loop source calls are not requests.
 struct Request {
     std::string operation;  // the platform function, e.g. "copyAttributeValue"
     Pid pid = 0;

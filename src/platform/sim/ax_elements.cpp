@@ -35,11 +35,9 @@ void spendWallTime(double seconds) {
     }
 }
 
-// The element's own timeout, else the system-wide one, else the platform default.
+// The handle's own timeout, else the system-wide one, else the platform default.
 double timeoutOf(const OpaqueElement& handle) {
-    const std::optional<float> own =
-        handle.kind == Kind::application ? messagingTimeout(handle.pid) : handle.node->timeout;
-    if (own) return *own;
+    if (handle.timeout) return *handle.timeout;
     const std::optional<float>& systemWide = world().systemWideTimeout;
     return systemWide ? *systemWide : kDefaultMessagingTimeout;
 }
@@ -136,11 +134,12 @@ AXError setMessagingTimeout(const Element& element, float seconds) {
     } else if (handle->kind == Kind::systemWide) {
         sim::world().systemWideTimeout = seconds;
     } else if (handle->kind == Kind::application) {
+        handle->timeout = seconds;
         sim::world().applicationTimeouts[handle->pid] = seconds;
     } else if (handle->node->destroyed) {
         result = kAXErrorInvalidUIElement;
     } else {
-        handle->node->timeout = seconds;
+        handle->timeout = seconds;
     }
     sim::record("setMessagingTimeout", element, "", result);
     return result;
@@ -148,13 +147,14 @@ AXError setMessagingTimeout(const Element& element, float seconds) {
 
 AXError uiElementGetPid(const Element& element, Pid* pid) {
     const OpaqueElement* handle = element.get();
+    const sim::NodePtr node = sim::nodeOf(element);
     AXError result = kAXErrorSuccess;
     if (!handle || !pid || handle->kind == Kind::systemWide) {
         result = kAXErrorIllegalArgument;
-    } else if (handle->node && handle->node->destroyed) {
+    } else if (node && node->destroyed) {
         result = kAXErrorInvalidUIElement;
-    } else if (handle->node) {
-        result = handle->node->pidError;
+    } else if (node) {
+        result = node->pidError;
     }
     if (result == kAXErrorSuccess) *pid = handle->pid;
     sim::record("uiElementGetPid", element, "", result);

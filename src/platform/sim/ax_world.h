@@ -24,7 +24,6 @@ struct Node {
     AXError writeError = platform::kAXErrorSuccess;
     AXError pidError = platform::kAXErrorSuccess;
     bool destroyed = false;
-    std::optional<float> timeout;
 };
 
 struct Application {
@@ -48,7 +47,7 @@ struct NotificationResults {
 struct World {
     std::map<Pid, Application> applications;
     std::set<Pid> unresponsive;
-    std::map<Pid, float> applicationTimeouts;
+    std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
     double latency = 0.0;
     std::vector<Request> requests;
@@ -99,6 +98,8 @@ struct OpaqueElement {
     Pid pid = 0;
     sim::NodePtr node;
     int references = 1;
+    // A messaging timeout belongs to the handle, as it does to an AXUIElementRef.
+    std::optional<float> timeout = std::nullopt;
 };
 
 struct OpaqueObserver {

@@ -70,9 +70,12 @@ bool registerLoginItem() {
     return sim::change(sim::loginItem().registerFails, kLoginItemEnabled);
 }
 
+// As on the Mac, unregistering a service that is not registered fails (kSMErrorJobNotFound).
 bool unregisterLoginItem() {
     sim::record("unregisterLoginItem");
-    return sim::change(sim::loginItem().unregisterFails, kLoginItemNotRegistered);
+    const bool fails =
+        sim::loginItem().unregisterFails || sim::loginItem().status == kLoginItemNotRegistered;
+    return sim::change(fails, kLoginItemNotRegistered);
 }
 
 }  // namespace tarvello::platform

@@ -15,6 +15,7 @@ int currentLoginItemStatus();
 // A failing call leaves the status as it was.
 void setRegisterFails(bool fails);
 void setUnregisterFails(bool fails);
+// Besides, as on the Mac, unregistering fails while the status is kLoginItemNotRegistered.
 
 // Every call the program made, in order: "loginItemStatus", "registerLoginItem" or
 // "unregisterLoginItem".

@@ -1,7 +1,6 @@
 // The simulated hosts: the menu-bar extra, windows and activation. Each records what the
 // program asked of it and keeps its rendered tree up to date as the Mac hosts do.
 
-#include "platform/dispatch.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/workspace.h"
 
@@ -37,21 +36,6 @@ void record(std::string call) {
 std::string sizeText(platform::Size size) {
     return std::to_string(static_cast<int>(size.width)) + "x" +
            std::to_string(static_cast<int>(size.height));
-}
-
-// Renders again once, on the next main-queue turn after a change: the observed state is only
-// stored after the notice, and several changes in one turn need one render.
-platform::Observation renderAfterChanges(const platform::Observe& observe,
-                                         std::function<void()> render) {
-    auto pending = std::make_shared<bool>(false);
-    return observe([pending, render = std::move(render)] {
-        if (*pending) return;
-        *pending = true;
-        platform::mainQueueAsync([pending, render] {
-            *pending = false;
-            render();
-        });
-    });
 }
 
 void renderScene(Scene& scene) {

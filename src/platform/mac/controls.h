@@ -1,0 +1,36 @@
+#pragma once
+
+// The AppKit pieces the renderers build on: actions that are C++ functions, link buttons, a
+// label that wraps at whatever width the layout gives it, and a top-down scroll document.
+
+#import <AppKit/AppKit.h>
+
+#include <functional>
+
+// The target of a control or menu item whose action is a C++ function.
+@interface TarvelloAction : NSObject
+- (instancetype)initWithHandler:(std::function<void()>)handler;
+- (void)fire:(id)sender;
+@end
+
+// A borderless button drawn as link text, with the pointing-hand cursor.
+@interface TarvelloLinkButton : NSButton
+@end
+
+// A multi-line label: as wide as its text on one line, or narrower if the layout says so, and
+// then as tall as the text wrapped at that width.
+@interface TarvelloWrappingLabel : NSTextField
+@end
+
+// Lays its content out from the top, as a scroll view's document should.
+@interface TarvelloFlippedView : NSView
+@end
+
+namespace tarvello::platform {
+
+// Makes the handler the click action; the button's cell or the item keeps it alive, since
+// targets are held weakly.
+void setHandler(NSButton* button, std::function<void()> handler);
+void setHandler(NSMenuItem* item, std::function<void()> handler);
+
+}  // namespace tarvello::platform
