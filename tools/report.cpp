@@ -119,6 +119,16 @@ json defaults(const Scenario& scenario) {
     return stored;
 }
 
+// Each call by name, a failed one marked.
+json loginItemCalls() {
+    json calls = json::array();
+    const auto& names = sim::loginItemCalls();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        calls.push_back(names[i] + (sim::loginItemCallResults()[i] ? "" : ": failed"));
+    }
+    return calls;
+}
+
 json launched() {
     json list = json::array();
     for (const sim::Launch& launch : sim::launches()) {
@@ -167,8 +177,7 @@ void Report::runEnding(const Scenario& scenario, const Desktop& desktop) {
         {"observed", observed(desktop)},
         {"failures", failures()},
         {"defaults", defaults(scenario)},
-        {"loginItem",
-         {{"status", sim::currentLoginItemStatus()}, {"calls", sim::loginItemCalls()}}},
+        {"loginItem", {{"status", sim::currentLoginItemStatus()}, {"calls", loginItemCalls()}}},
         {"launched", launched()},
         {"openedURLs", sim::openedURLs()},
         {"revealed", sim::revealedFiles()},

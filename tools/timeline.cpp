@@ -68,13 +68,10 @@ std::string words(const std::vector<std::string>& list) {
     return text;
 }
 
-std::string loginItemCall(const std::string& call, const LoginItemSpec& spec) {
-    if (call == "registerLoginItem") {
-        return std::string("Tarvello registers its login item: ") +
-               (spec.failRegister ? "the system refuses" : "done");
-    }
-    return std::string("Tarvello unregisters its login item: ") +
-           (spec.failUnregister ? "the system refuses" : "done");
+std::string loginItemCall(const std::string& call, bool succeeded) {
+    const std::string outcome = succeeded ? "done" : "the system refuses";
+    if (call == "registerLoginItem") return "Tarvello registers its login item: " + outcome;
+    return "Tarvello unregisters its login item: " + outcome;
 }
 
 }  // namespace
@@ -217,7 +214,7 @@ void Timeline::settings() {
     const auto& calls = sim::loginItemCalls();
     for (; loginCalls_ < calls.size(); ++loginCalls_) {
         if (calls[loginCalls_] == "loginItemStatus") continue;
-        line(loginItemCall(calls[loginCalls_], scenario_.loginItem));
+        line(loginItemCall(calls[loginCalls_], sim::loginItemCallResults()[loginCalls_]));
     }
     const auto& written = sim::defaultsWrites();
     for (; defaultsWrites_ < written.size(); ++defaultsWrites_) {

@@ -14,6 +14,7 @@ struct LoginItem {
     bool registerFails = false;
     bool unregisterFails = false;
     std::vector<std::string> calls;
+    std::vector<bool> results;
 };
 
 LoginItem& loginItem() {
@@ -23,11 +24,13 @@ LoginItem& loginItem() {
 
 void record(const std::string& call) {
     loginItem().calls.push_back(call);
+    loginItem().results.push_back(true);
     traceCall(call + "()");
 }
 
-// Sets the status when the call succeeds.
+// Sets the status when the call succeeds; the outcome is the recorded call's.
 bool change(bool fails, int statusOnSuccess) {
+    loginItem().results.back() = !fails;
     if (fails) return false;
     loginItem().status = statusOnSuccess;
     return true;
@@ -50,6 +53,9 @@ void setUnregisterFails(bool fails) {
 
 const std::vector<std::string>& loginItemCalls() {
     return loginItem().calls;
+}
+const std::vector<bool>& loginItemCallResults() {
+    return loginItem().results;
 }
 
 void resetLoginItem() {
