@@ -37,7 +37,10 @@ std::string onScreen(const std::string& text) {
 std::string describeApp(const AppSpec& app) {
     std::string text = nameOf(app) + ": " + windowCount(app);
     if (!app.bundle) text += ", no bundle";
-    if (app.policy != 0) text += ", activation policy " + std::to_string(app.policy);
+    if (app.policy == 1) text += ", a menu-bar agent (activation policy 1)";
+    if (app.policy != 0 && app.policy != 1) {
+        text += ", activation policy " + std::to_string(app.policy);
+    }
     if (app.unresponsive) text += ", does not answer";
     if (app.observerFails) text += ", no observer can be made";
     for (const auto& [name, code] : app.notifications) {
