@@ -15,8 +15,8 @@ namespace tarvello::runner {
 namespace {
 
 // What the workspace reports of the application.
-platform::RunningApplication runningApplication(const AppSpec& spec) {
-    return {spec.pid, spec.bundle, spec.policy, spec.name};
+platform::RunningApplication runningApplication(const AppSetup& setup) {
+    return {setup.pid, setup.bundle, setup.policy, setup.name};
 }
 
 // Booleans stay booleans; any other value is an object of another kind.
@@ -45,9 +45,9 @@ std::string Desktop::setUp(const Scenario& scenario) {
     sim::setBundlePath(scenario.bundlePath);
     if (scenario.info) sim::setInfoDictionary(*scenario.info);
     std::vector<platform::RunningApplication> running;
-    for (const AppSpec& spec : scenario.apps) {
-        if (std::string error = load(spec); !error.empty()) return error;
-        running.push_back(runningApplication(spec));
+    for (const AppSetup& setup : scenario.apps) {
+        if (std::string error = load(setup); !error.empty()) return error;
+        running.push_back(runningApplication(setup));
     }
     sim::setRunningApplications(running);
     return "";
@@ -74,21 +74,21 @@ std::string Desktop::apply(const Event& event) {
 
 std::string Desktop::appName(Pid pid) const {
     const auto found = apps_.find(pid);
-    const bool named = found != apps_.end() && found->second.spec.name;
-    return (named ? *found->second.spec.name : "?") + " (" + pidText(pid) + ")";
+    const bool named = found != apps_.end() && found->second.setup.name;
+    return (named ? *found->second.setup.name : "?") + " (" + pidText(pid) + ")";
 }
 
 // The accessibility side of the application and how its observer registration goes.
-std::string Desktop::load(const AppSpec& spec) {
-    const sim::LoadResult loaded = sim::loadApplication(spec.pid, spec.accessibility, spec.path);
+std::string Desktop::load(const AppSetup& setup) {
+    const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility, setup.path);
     if (!loaded) return loaded.error;
-    sim::setObserverCreateResult(spec.pid, spec.observerFails ? platform::kAXErrorFailure : 0);
+    sim::setObserverCreateResult(setup.pid, setup.observerFails ? platform::kAXErrorFailure : 0);
     for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
-        const auto code = spec.notifications.find(name);
-        sim::setNotificationResults(spec.pid, name, {},
-                                    code == spec.notifications.end() ? 0 : code->second);
+        const auto code = setup.notifications.find(name);
+        sim::setNotificationResults(setup.pid, name, {},
+                                    code == setup.notifications.end() ? 0 : code->second);
     }
-    apps_[spec.pid] = App{spec, true, sim::windowsOf(spec.pid)};
+    apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid)};
     return "";
 }
 

@@ -16,7 +16,7 @@ namespace tarvello::runner {
 class Desktop {
   public:
     struct App {
-        AppSpec spec;
+        AppSetup setup;
         bool running = true;
         // By number: the application's windows at its start, then each one it opened.
         std::vector<sim::NodePtr> windows;
@@ -35,7 +35,7 @@ class Desktop {
     std::string appName(Pid pid) const;
 
   private:
-    std::string load(const AppSpec& spec);
+    std::string load(const AppSetup& setup);
     const App* runningApp(Pid pid, const std::string& pidPath, std::string& error) const;
     std::string window(Pid pid, int number, const std::string& path, sim::NodePtr& found) const;
     std::string launch(const Launch& launch, const std::string& path);

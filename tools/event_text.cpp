@@ -18,13 +18,13 @@ std::string elementSummary(const nlohmann::json& element) {
     return summary.empty() ? "" : " (" + summary + ")";
 }
 
-std::string windowCount(const AppSpec& app) {
+std::string windowCount(const AppSetup& app) {
     const auto& windows = app.accessibility.value("windows", nlohmann::json::array());
     const std::size_t count = windows.is_array() ? windows.size() : 0;
     return std::to_string(count) + (count == 1 ? " window" : " windows");
 }
 
-std::string nameOf(const AppSpec& app) {
+std::string nameOf(const AppSetup& app) {
     return app.name.value_or("?") + " (" + std::to_string(app.pid) + ")";
 }
 
@@ -34,7 +34,7 @@ std::string onScreen(const std::string& text) {
     return "\xe2\x80\x9c" + text + "\xe2\x80\x9d";
 }
 
-std::string describeApp(const AppSpec& app) {
+std::string describeApp(const AppSetup& app) {
     std::string text = nameOf(app) + ": " + windowCount(app);
     if (!app.bundle) text += ", no bundle";
     if (app.policy == 1) text += ", a menu-bar agent (activation policy 1)";

@@ -13,7 +13,7 @@ namespace tarvello::runner {
 // changes the desktop.
 std::string describeEvent(const Event& event, const Desktop& desktop);
 // "TextEdit (431): 2 windows", with what sets it apart ("does not answer", …).
-std::string describeApp(const AppSpec& app);
+std::string describeApp(const AppSetup& app);
 // Text in the typographic quotes the timeline uses for what the user reads on screen.
 std::string onScreen(const std::string& text);
 

@@ -12,13 +12,13 @@ namespace {
 // The run goes on this long after the last event when the scenario does not say.
 constexpr double kAfterLastEvent = 5.0;
 
-void readLoginItem(FieldReader& reader, const json& document, LoginItemSpec& spec) {
+void readLoginItem(FieldReader& reader, const json& document, LoginItemSetup& setup) {
     if (!document.contains("loginItem")) return;
     const json& value = document["loginItem"];
     if (!reader.object(value, "loginItem", {"status", "failRegister", "failUnregister"})) return;
-    reader.integer(value, "status", "loginItem", spec.status);
-    reader.boolean(value, "failRegister", "loginItem", spec.failRegister);
-    reader.boolean(value, "failUnregister", "loginItem", spec.failUnregister);
+    reader.integer(value, "status", "loginItem", setup.status);
+    reader.boolean(value, "failRegister", "loginItem", setup.failRegister);
+    reader.boolean(value, "failUnregister", "loginItem", setup.failUnregister);
 }
 
 // Keys with a text value keep it; any other value is a key without a text.
@@ -63,8 +63,8 @@ void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
         return;
     }
     for (std::size_t i = 0; i < apps.size() && reader.ok(); ++i) {
-        AppSpec app = parseApp(reader, apps[i], item("apps", i));
-        for (const AppSpec& earlier : scenario.apps) {
+        AppSetup app = parseApp(reader, apps[i], item("apps", i));
+        for (const AppSetup& earlier : scenario.apps) {
             if (reader.ok() && earlier.pid == app.pid) {
                 reader.fail(member(app.path, "pid"),
                             "pid " + std::to_string(app.pid) + " is also " + earlier.path);

@@ -20,7 +20,7 @@ namespace tarvello::runner {
 using platform::Pid;
 
 // A running application, at the start or launched later.
-struct AppSpec {
+struct AppSetup {
     Pid pid = 0;
     std::optional<std::string> name;
     std::optional<std::string> bundle;
@@ -36,7 +36,7 @@ struct AppSpec {
 
 // The actions of events; a window is named by its number in its application (see the format).
 struct Launch {
-    AppSpec app;
+    AppSetup app;
 };
 struct Terminate {
     Pid pid = 0;
@@ -86,7 +86,7 @@ struct Event {
 // The key that names the action in the scenario, e.g. "sheet".
 const char* actionName(const Action& action);
 
-struct LoginItemSpec {
+struct LoginItemSetup {
     int status = 0;
     bool failRegister = false;
     bool failUnregister = false;
@@ -96,11 +96,11 @@ struct Scenario {
     bool permission = false;
     std::vector<std::string> arguments;
     nlohmann::json defaults = nlohmann::json::object();
-    LoginItemSpec loginItem;
+    LoginItemSetup loginItem;
     std::string bundlePath = "/Applications/Tarvello.app";
     // Set only when the scenario gives `bundle.info`; nullopt inside: no dictionary at all.
     std::optional<std::optional<platform::InfoDictionary>> info;
-    std::vector<AppSpec> apps;
+    std::vector<AppSetup> apps;
     std::vector<Event> events;  // in time order; events at the same time keep their order
     double until = 0.0;
 };

@@ -10,18 +10,18 @@ namespace {
 
 const char* const kNotifications[] = {"AXWindowCreated", "AXSheetCreated"};
 
-void readObserver(FieldReader& reader, const json& app, const std::string& path, AppSpec& spec) {
+void readObserver(FieldReader& reader, const json& app, const std::string& path, AppSetup& setup) {
     if (!app.contains("observer")) return;
     const json& value = app["observer"];
     if (value != "ok" && value != "fail") {
         reader.fail(member(path, "observer"), "expected \"ok\" or \"fail\"");
         return;
     }
-    spec.observerFails = value == "fail";
+    setup.observerFails = value == "fail";
 }
 
 void readNotifications(FieldReader& reader, const json& app, const std::string& path,
-                       AppSpec& spec) {
+                       AppSetup& setup) {
     if (!app.contains("notifications")) return;
     const std::string at = member(path, "notifications");
     if (!reader.object(app["notifications"], at, {kNotifications[0], kNotifications[1]})) return;
@@ -29,7 +29,7 @@ void readNotifications(FieldReader& reader, const json& app, const std::string& 
         constexpr auto min = std::numeric_limits<platform::AXError>::min();
         if (auto read = reader.integer(code, member(at, name), min, 0,
                                        "a result code: 0 or a negative error code")) {
-            spec.notifications[name] = static_cast<platform::AXError>(*read);
+            setup.notifications[name] = static_cast<platform::AXError>(*read);
         }
     }
 }
@@ -53,26 +53,26 @@ std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::st
     return static_cast<Pid>(*read);
 }
 
-AppSpec parseApp(FieldReader& reader, const json& value, const std::string& path) {
-    AppSpec spec;
-    spec.path = path;
+AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path) {
+    AppSetup setup;
+    setup.path = path;
     if (!reader.object(value, path,
                        {"pid", "name", "bundle", "policy", "observer", "notifications",
                         "unresponsive", "windows", "errors"}) ||
         !reader.require(value, "pid", path)) {
-        return spec;
+        return setup;
     }
-    if (auto pid = readPid(reader, value["pid"], member(path, "pid"))) spec.pid = *pid;
-    reader.nullableString(value, "name", path, spec.name);
+    if (auto pid = readPid(reader, value["pid"], member(path, "pid"))) setup.pid = *pid;
+    reader.nullableString(value, "name", path, setup.name);
     // Most applications live in /Applications under their own name.
-    if (spec.name) spec.bundle = "/Applications/" + *spec.name + ".app";
-    reader.nullableString(value, "bundle", path, spec.bundle);
-    reader.integer(value, "policy", path, spec.policy);
-    readObserver(reader, value, path, spec);
-    readNotifications(reader, value, path, spec);
-    reader.boolean(value, "unresponsive", path, spec.unresponsive);
-    spec.accessibility = accessibilityPart(value);
-    return spec;
+    if (setup.name) setup.bundle = "/Applications/" + *setup.name + ".app";
+    reader.nullableString(value, "bundle", path, setup.bundle);
+    reader.integer(value, "policy", path, setup.policy);
+    readObserver(reader, value, path, setup);
+    readNotifications(reader, value, path, setup);
+    reader.boolean(value, "unresponsive", path, setup.unresponsive);
+    setup.accessibility = accessibilityPart(value);
+    return setup;
 }
 
 }  // namespace tarvello::runner

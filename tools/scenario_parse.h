@@ -10,7 +10,7 @@ namespace tarvello::runner {
 // A pid: a whole number that fits a process identifier.
 std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path);
 // Used for `apps` entries and `launch` actions alike.
-AppSpec parseApp(FieldReader& reader, const json& value, const std::string& path);
+AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path);
 // One event object, `at` and its one action.
 Event parseEvent(FieldReader& reader, const json& value, const std::string& path);
 

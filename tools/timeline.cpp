@@ -106,7 +106,7 @@ void Timeline::intro(const std::string& title) {
     if (scenario_.loginItem.status != 0) {
         line("login item status " + std::to_string(scenario_.loginItem.status));
     }
-    for (const AppSpec& app : scenario_.apps) line("running: " + describeApp(app));
+    for (const AppSetup& app : scenario_.apps) line("running: " + describeApp(app));
 }
 
 void Timeline::event(const Event& event) {
