@@ -3,6 +3,7 @@
 
 #include "accessibility_test_support.h"
 #include "platform/accessibility.h"
+#include "platform/dispatch.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
@@ -171,6 +172,24 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     EXPECT_EQ(first.result, platform::kAXErrorSuccess);
     EXPECT_EQ(writes()[1].result, platform::kAXErrorCannotComplete);
     EXPECT_EQ(writes()[2].result, platform::kAXErrorInvalidUIElement);
+}
+
+// A write names the task that queued the writing task, so a check's write leads back to the
+// event that scheduled it.
+TEST_F(AccessibilityTest, WritesRecordTheTaskThatQueuedTheirs) {
+    load(kPid, kScrollArea);
+    const Element handle = elementFor(findElement(kPid, "bar"));
+    std::uint64_t origin = 0;
+    platform::mainQueueAsync([&] {
+        platform::mainQueueAsync([&] {
+            origin = currentTaskOrigin();
+            platform::setAttributeValue(handle, "AXValue", 1.0);
+        });
+    });
+    runFor(0.0);
+    ASSERT_EQ(writes().size(), 1u);
+    EXPECT_NE(origin, 0u);
+    EXPECT_EQ(writes()[0].origin, origin);
 }
 
 TEST_F(AccessibilityTest, PidReadsAndTheirFailure) {

@@ -69,6 +69,33 @@ TEST_F(SimDispatch, KnowsWhichQueueRunsAndCountsMainOnlyBreaches) {
     EXPECT_EQ(sim::mainQueueViolations(), 1);
 }
 
+// What a task queues, on any queue, carries that task as its origin; a task queued from
+// outside every task has none.
+TEST_F(SimDispatch, EveryTaskKnowsWhichTaskQueuedIt) {
+    SerialQueue queue("q", platform::QualityOfService::userInitiated);
+    std::vector<std::uint64_t> origins;
+    const auto record = [&origins] { origins.push_back(sim::currentTaskOrigin()); };
+    const auto fanOut = [&] {
+        record();
+        queue.asyncAfter(0.1, record);
+        queue.asyncAfter(0.2, record);
+        mainQueueAsync(record);
+    };
+    mainQueueAsync(fanOut);
+    mainQueueAsync(fanOut);
+    sim::runFor(1.0);
+    ASSERT_EQ(origins.size(), 8u);
+    EXPECT_EQ(origins[0], 0u);
+    EXPECT_EQ(origins[1], 0u);
+    const std::uint64_t first = origins[2];
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(origins[3], first);
+    EXPECT_EQ(
+        std::vector<std::uint64_t>(origins.begin() + 2, origins.end()),
+        (std::vector<std::uint64_t>{first, origins[3], first, origins[3], first, origins[3]}));
+    EXPECT_EQ(sim::currentTaskOrigin(), 0u);
+}
+
 TEST_F(SimDispatch, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
     auto timer = platform::RepeatingTimer::schedule(2.0, [this] { mark("tick"); });
     sim::runFor(6.5);

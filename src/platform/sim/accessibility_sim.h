@@ -6,6 +6,7 @@
 // what the program sees through platform/accessibility.h. The JSON form of an element tree is
 // described in tests/data/README.md.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,8 @@ struct Write {
     double value = 0.0;
     AXError result = platform::kAXErrorSuccess;
     std::optional<double> previous;  // "AXValue" before the write, when it held a number
+    // sim::currentTaskOrigin() of the writing task: which event's work this write was.
+    std::uint64_t origin = 0;
 };
 const std::vector<Write>& writes();
 void clearLogs();

@@ -6,6 +6,7 @@
 #include "platform/accessibility.h"
 #include "platform/sim/ax_world.h"
 #include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
 
@@ -178,8 +179,8 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const sim::Request& request = sim::world().requests.back();
-    sim::world().writes.push_back(
-        {sim::now(), request.pid, request.element, attribute, value, result, previous});
+    sim::world().writes.push_back({sim::now(), request.pid, request.element, attribute, value,
+                                   result, previous, sim::currentTaskOrigin()});
     return result;
 }
 

@@ -15,6 +15,7 @@ struct PendingTask {
     int queue;
     double due;
     std::uint64_t sequence;
+    std::uint64_t origin;
     int instance;
     std::function<void()> task;
 };
@@ -30,6 +31,8 @@ struct Scheduler {
     std::uint64_t nextSequence = 0;
     int nextQueue = 1;
     int runningQueue = -1;
+    std::uint64_t runningTask = 0;  // its sequence + 1, so that 0 means none
+    std::uint64_t runningOrigin = 0;
     int liveInstance = 1;
     int violations = 0;
     std::function<void()> afterTask;
@@ -63,7 +66,7 @@ void runDeferred() {
 
 void push(int queue, double due, int instance, std::function<void()> task) {
     auto& s = scheduler();
-    s.pending.push_back({queue, due, s.nextSequence++, instance, std::move(task)});
+    s.pending.push_back({queue, due, s.nextSequence++, s.runningTask, instance, std::move(task)});
 }
 
 void runTask(std::vector<PendingTask>::iterator position) {
@@ -73,9 +76,13 @@ void runTask(std::vector<PendingTask>::iterator position) {
     const double start = std::max(startOf(task), now());
     setClock(start);
     s.runningQueue = task.queue;
+    s.runningTask = task.sequence + 1;
+    s.runningOrigin = task.origin;
     task.task();
     s.queues[task.queue].busyUntil = now();
     s.runningQueue = -1;
+    s.runningTask = 0;
+    s.runningOrigin = 0;
     setClock(start);
     runDeferred();
     if (s.afterTask) s.afterTask();
@@ -129,6 +136,10 @@ std::size_t pendingTaskCount() {
 }
 void setAfterTaskHook(std::function<void()> hook) {
     scheduler().afterTask = std::move(hook);
+}
+
+std::uint64_t currentTaskOrigin() {
+    return scheduler().runningOrigin;
 }
 
 int currentInstance() {

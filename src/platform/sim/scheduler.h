@@ -34,6 +34,11 @@ std::size_t pendingTaskCount();
 // Called after every task, for invariant checks.
 void setAfterTaskHook(std::function<void()> hook);
 
+// The task that submitted the running one, as a number unique since the last reset; 0 when it
+// was submitted outside any task, or when no task runs. It ties work done later on any queue to
+// the event that queued it.
+std::uint64_t currentTaskOrigin();
+
 // Every queue, task and timer belongs to a program instance. Ending the instance drops what is
 // still pending for it and invalidates its timers, as the end of a process does.
 int currentInstance();

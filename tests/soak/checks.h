@@ -1,0 +1,76 @@
+#pragma once
+
+// The invariants the soak holds the running program to, judged against the soak's own record of
+// the desktop and of the user's choices: after every task of the scheduler, after every event
+// (allowing for what the program only learns at its next resync) and after a quiet spell, when
+// nothing may lag any more.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "desktop.h"
+#include "platform/sim/accessibility_sim.h"
+
+namespace tarvello::soak {
+
+struct UserChoices {
+    bool switchedOn = true;
+};
+
+class Checks {
+  public:
+    Checks(const Desktop& desktop, const UserChoices& user);
+
+    // Names the event in the messages of the violations found after it.
+    void setContext(std::string context) { context_ = std::move(context); }
+
+    void afterTask();
+    void afterEvent();
+    // Whether the fix count has caught up with the writes; it may lag while checks run.
+    bool countCaughtUp();
+    void whenQuiet();
+    // After the last instance has ended.
+    void atEnd();
+
+    const std::vector<std::string>& violations() const { return violations_; }
+    int violationCount() const { return violationCount_; }
+    // Events with a write that took, over all instances.
+    std::int64_t fixedEvents() const {
+        return fixedBefore_ + static_cast<std::int64_t>(series_.size());
+    }
+    std::size_t writes() const { return writes_; }
+    int instances() const { return instances_; }
+
+  private:
+    void fail(const std::string& what);
+    bool running() const;
+    void followInstance();
+    void attributeWrites();
+    void checkHandles();
+    void checkSwitch();
+    void checkObservers(bool lagging);
+    void checkFailures(bool lagging);
+    void checkEveryEligibleObserved();
+    void checkLoginItem();
+    bool recentlyQuit(Pid pid, bool lagging, bool notificationCounts);
+
+    const Desktop& desktop_;
+    const UserChoices& user_;
+    sim::LiveHandles base_;
+    std::string context_ = "start";
+    std::vector<std::string> violations_;
+    int violationCount_ = 0;
+    bool mainQueueReported_ = false;
+    int instance_ = 0;
+    int instances_ = 0;
+    // The events of this instance with a write that took: the task that queued their checks,
+    // and the application.
+    std::set<std::pair<std::uint64_t, Pid>> series_;
+    std::int64_t fixedBefore_ = 0;
+    std::size_t writes_ = 0;
+};
+
+}  // namespace tarvello::soak

@@ -1,0 +1,347 @@
+#include "desktop.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/process.h"
+#include "platform/sim/bundle_sim.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/workspace_sim.h"
+
+namespace tarvello::soak {
+
+namespace {
+
+using nlohmann::json;
+using platform::AXError;
+
+constexpr Pid kFirstPid = 500;
+constexpr std::size_t kMostRunning = 16;
+constexpr std::size_t kMostUnresponsive = 3;
+constexpr std::size_t kMostWindows = 4;
+constexpr const char* kWindowCreated = "AXWindowCreated";
+constexpr const char* kSheetCreated = "AXSheetCreated";
+
+json fixture(const std::string& name) {
+    std::ifstream in(std::string(TARVELLO_SOURCE_DIR) + "/tests/data/dialogs/" + name + ".json");
+    return json::parse(in);
+}
+
+bool isSheet(const json& element) {
+    return element.is_object() && element.value("role", "") == "AXSheet";
+}
+
+// The recorded dialogs, cut into what opens one at a time: the Save fixtures' document window
+// without its sheet and the sheet itself, and the Open panels.
+struct Templates {
+    json document;
+    json openColumn;
+    json openList;
+    json sheetColumn;
+    json sheetList;
+};
+
+json sheetOf(const json& application) {
+    for (const json& child : application["windows"][0]["children"]) {
+        if (isSheet(child)) return child;
+    }
+    return json();
+}
+
+Templates load() {
+    const json saveColumn = fixture("save-sheet-column");
+    json document = saveColumn["windows"][0];
+    auto& children = document["children"];
+    children.erase(std::remove_if(children.begin(), children.end(), isSheet), children.end());
+    return {document, fixture("open-panel-column")["windows"][0],
+            fixture("open-panel-list")["windows"][0], sheetOf(saveColumn),
+            sheetOf(fixture("save-sheet-list"))};
+}
+
+const Templates& templates() {
+    static const Templates loaded = load();
+    return loaded;
+}
+
+// The same tree with every id and "#id" reference made unique by the suffix.
+json renamed(const json& element, const std::string& suffix) {
+    if (element.is_string()) return element.get<std::string>() + suffix;
+    json copy = element;
+    if (copy.contains("id")) copy["id"] = copy["id"].get<std::string>() + suffix;
+    if (copy.contains("horizontalScrollBar") && !copy["horizontalScrollBar"].is_number()) {
+        copy["horizontalScrollBar"] = renamed(copy["horizontalScrollBar"], suffix);
+    }
+    if (copy.contains("children")) {
+        for (json& child : copy["children"]) child = renamed(child, suffix);
+    }
+    return copy;
+}
+
+std::size_t windowCount(const SoakApp& app) {
+    const auto panels = std::count_if(app.dialogs.begin(), app.dialogs.end(),
+                                      [](const Dialog& dialog) { return !dialog.document; });
+    return app.documents.size() + static_cast<std::size_t>(panels);
+}
+
+bool hasRoom(const SoakApp& app) {
+    return windowCount(app) < kMostWindows;
+}
+
+bool hasBareDocument(const SoakApp& app) {
+    return std::any_of(app.documents.begin(), app.documents.end(), [&app](const auto& document) {
+        return std::none_of(
+            app.dialogs.begin(), app.dialogs.end(),
+            [&document](const Dialog& dialog) { return dialog.document == document; });
+    });
+}
+
+bool hasWindow(const SoakApp& app) {
+    return windowCount(app) > 0;
+}
+
+bool hasColumnDialog(const SoakApp& app) {
+    return std::any_of(app.dialogs.begin(), app.dialogs.end(),
+                       [](const Dialog& dialog) { return dialog.bar != nullptr; });
+}
+
+bool anyApp(const SoakApp&) {
+    return true;
+}
+
+}  // namespace
+
+Desktop::Desktop(Random& random) : random_(random) {}
+
+void Desktop::begin() {
+    templates();
+    sim::setRunningApplications({{platform::currentPid(), sim::bundlePath(), 1, "Tarvello"},
+                                 {-1, "/Applications/Ghost.app", 0, "Ghost"}});
+}
+
+std::optional<Desktop::Quit> Desktop::quitOf(Pid pid) const {
+    const auto found = quit_.find(pid);
+    return found == quit_.end() ? std::nullopt : std::optional<Quit>(found->second);
+}
+
+SoakApp* Desktop::pickApp(bool (*fits)(const SoakApp&)) {
+    std::vector<SoakApp*> candidates;
+    for (auto& [pid, app] : running_) {
+        if (fits(app)) candidates.push_back(&app);
+    }
+    return candidates.empty() ? nullptr : random_.pick(candidates);
+}
+
+std::string Desktop::nextSuffix() {
+    return "-" + std::to_string(++serial_);
+}
+
+// Failing registrations answer as an unresponsive or unwilling application does.
+void Desktop::setRegistration(Pid pid, SoakApp& app, Registration registration) {
+    const AXError refused = platform::kAXErrorCannotComplete;
+    const AXError unsupported = platform::kAXErrorNotificationUnsupported;
+    switch (registration) {
+        case Registration::accepts: {
+            std::vector<AXError> first;
+            if (random_.chance(0.3))
+                first.push_back(platform::kAXErrorNotificationAlreadyRegistered);
+            sim::setNotificationResults(pid, kWindowCreated, first, platform::kAXErrorSuccess);
+            sim::setNotificationResults(pid, kSheetCreated, {}, platform::kAXErrorSuccess);
+            break;
+        }
+        case Registration::refuses:
+            sim::setNotificationResults(pid, kWindowCreated, {}, refused);
+            sim::setNotificationResults(pid, kSheetCreated, {}, unsupported);
+            break;
+        case Registration::flaky: {
+            const std::vector<AXError> failing(1 + random_.below(5), refused);
+            sim::setNotificationResults(pid, kWindowCreated, failing, platform::kAXErrorSuccess);
+            sim::setNotificationResults(pid, kSheetCreated, failing, platform::kAXErrorSuccess);
+            break;
+        }
+        case Registration::windowOnly:
+            sim::setNotificationResults(pid, kWindowCreated, {}, platform::kAXErrorSuccess);
+            sim::setNotificationResults(pid, kSheetCreated, {}, unsupported);
+            break;
+    }
+    app.registration = registration;
+    app.everRegisters = app.everRegisters || registration != Registration::refuses;
+    app.alwaysRegisters = app.alwaysRegisters && (registration == Registration::accepts ||
+                                                  registration == Registration::windowOnly);
+}
+
+bool Desktop::launch() {
+    if (running_.size() >= kMostRunning) return false;
+    const Pid pid = nextPid_++;
+    const std::string name = "App " + std::to_string(pid);
+    SoakApp app;
+    app.record = {pid, "/Applications/" + name + ".app", 0, name};
+    app.bundleIsApp = true;
+    switch (random_.below(20)) {
+        case 0:
+            app.record.bundleURLPath.reset();
+            app.bundleIsApp = false;
+            break;
+        case 1:
+            app.record.bundleURLPath = "/usr/local/libexec/tool-" + std::to_string(pid);
+            app.bundleIsApp = false;
+            break;
+        case 2:
+            app.record.bundleURLPath = "/Applications/" + name + ".APP";
+            app.bundleIsApp = false;
+            break;
+        case 3:
+            *app.record.bundleURLPath += "/";
+            break;
+        case 4:
+        case 5:
+            app.record.activationPolicy = 1 + static_cast<int>(random_.below(2));
+            break;
+    }
+    if (random_.chance(0.1)) app.record.localizedName.reset();
+    app.everRegisters = false;
+    sim::addApplication(pid);
+    app.observerFails = random_.chance(0.05);
+    if (app.observerFails) sim::setObserverCreateResult(pid, platform::kAXErrorFailure);
+    const std::size_t kind = random_.below(10);
+    setRegistration(pid, app,
+                    kind < 7    ? Registration::accepts
+                    : kind == 7 ? Registration::refuses
+                    : kind == 8 ? Registration::flaky
+                                : Registration::windowOnly);
+    running_[pid] = app;
+    // Some applications come up with a window already open.
+    if (random_.chance(0.5)) {
+        const sim::LoadResult opened =
+            sim::openWindow(pid, renamed(templates().document, nextSuffix()));
+        running_[pid].documents.push_back(opened.element);
+    }
+    sim::launchApplication(app.record);
+    return true;
+}
+
+bool Desktop::quit(bool withNotification) {
+    SoakApp* app = pickApp(anyApp);
+    if (!app) return false;
+    const Pid pid = app->record.processIdentifier;
+    sim::removeApplication(pid);
+    if (withNotification) {
+        sim::quitApplication(pid);
+    } else {
+        sim::vanishApplication(pid);
+    }
+    quit_[pid] = {sim::now(), withNotification};
+    running_.erase(pid);
+    return true;
+}
+
+// Now and then the program itself or the record without a pid comes to the front.
+bool Desktop::activate() {
+    if (random_.chance(0.1)) {
+        sim::activateApplication(random_.chance(0.5) ? platform::currentPid() : -1);
+        return true;
+    }
+    SoakApp* app = pickApp(anyApp);
+    if (!app) return false;
+    app->activated = true;
+    sim::activateApplication(app->record.processIdentifier);
+    return true;
+}
+
+bool Desktop::toggleUnresponsive() {
+    SoakApp* app = pickApp(anyApp);
+    if (!app) return false;
+    const auto unresponsive =
+        std::count_if(running_.begin(), running_.end(),
+                      [](const auto& entry) { return entry.second.unresponsive; });
+    if (!app->unresponsive && static_cast<std::size_t>(unresponsive) >= kMostUnresponsive) {
+        return false;
+    }
+    app->unresponsive = !app->unresponsive;
+    if (app->unresponsive) app->alwaysRegisters = false;
+    sim::setUnresponsive(app->record.processIdentifier, app->unresponsive);
+    return true;
+}
+
+bool Desktop::changeRegistration() {
+    SoakApp* app = pickApp(anyApp);
+    if (!app) return false;
+    const Registration next = static_cast<Registration>(random_.below(4));
+    setRegistration(app->record.processIdentifier, *app, next);
+    return true;
+}
+
+bool Desktop::openDocument() {
+    SoakApp* app = pickApp(hasRoom);
+    if (!app) return false;
+    const sim::LoadResult opened =
+        sim::openWindow(app->record.processIdentifier, renamed(templates().document, nextSuffix()));
+    app->documents.push_back(opened.element);
+    return true;
+}
+
+bool Desktop::openPanel(bool columnView) {
+    SoakApp* app = pickApp(hasRoom);
+    if (!app) return false;
+    const Pid pid = app->record.processIdentifier;
+    const std::string suffix = nextSuffix();
+    const json& panel = columnView ? templates().openColumn : templates().openList;
+    const sim::LoadResult opened = sim::openWindow(pid, renamed(panel, suffix));
+    app->dialogs.push_back(
+        {opened.element, columnView ? sim::findElement(pid, "open-browser-bar" + suffix) : nullptr,
+         nullptr});
+    return true;
+}
+
+bool Desktop::openSheet(bool columnView) {
+    SoakApp* app = pickApp(hasBareDocument);
+    if (!app) return false;
+    const Pid pid = app->record.processIdentifier;
+    sim::NodePtr document;
+    for (const auto& candidate : app->documents) {
+        if (std::none_of(app->dialogs.begin(), app->dialogs.end(),
+                         [&](const Dialog& dialog) { return dialog.document == candidate; })) {
+            document = candidate;
+        }
+    }
+    const std::string suffix = nextSuffix();
+    const json& sheet = columnView ? templates().sheetColumn : templates().sheetList;
+    const sim::LoadResult opened =
+        sim::addSheet(document, renamed(sheet, suffix), random_.chance(0.5));
+    app->dialogs.push_back(
+        {opened.element, columnView ? sim::findElement(pid, "save-browser-bar" + suffix) : nullptr,
+         document});
+    return true;
+}
+
+// A document goes with its sheet; a panel or sheet goes alone.
+bool Desktop::closeWindow() {
+    SoakApp* app = pickApp(hasWindow);
+    if (!app) return false;
+    const std::size_t choice = random_.below(app->documents.size() + app->dialogs.size());
+    if (choice < app->documents.size()) {
+        const sim::NodePtr document = app->documents[choice];
+        sim::closeWindow(document);
+        app->documents.erase(app->documents.begin() + static_cast<long>(choice));
+        std::erase_if(app->dialogs,
+                      [&document](const Dialog& dialog) { return dialog.document == document; });
+        return true;
+    }
+    const auto dialog = app->dialogs.begin() + static_cast<long>(choice - app->documents.size());
+    sim::closeWindow(dialog->node);
+    app->dialogs.erase(dialog);
+    return true;
+}
+
+// The user scrolls a dialog's browser back to the left, or part of the way.
+bool Desktop::scrollBack() {
+    SoakApp* app = pickApp(hasColumnDialog);
+    if (!app) return false;
+    std::vector<sim::NodePtr> bars;
+    for (const Dialog& dialog : app->dialogs) {
+        if (dialog.bar) bars.push_back(dialog.bar);
+    }
+    sim::setValue(random_.pick(bars), random_.chance(0.5) ? 0.0 : random_.between(0.0, 0.998));
+    return true;
+}
+
+}  // namespace tarvello::soak

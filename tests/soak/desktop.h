@@ -1,0 +1,81 @@
+#pragma once
+
+// The soak's own record of the simulated desktop, and the changes it makes there: applications
+// that launch and quit, go unresponsive, accept or refuse notifications, open and close windows,
+// panels and sheets in column and list view. The checks judge the program against this record,
+// never against the program's own state.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sim/accessibility_sim.h"
+#include "platform/workspace.h"
+#include "random.h"
+
+namespace tarvello::soak {
+
+using platform::Pid;
+
+enum class Registration { accepts, refuses, flaky, windowOnly };
+
+struct Dialog {
+    sim::NodePtr node;      // the panel or sheet
+    sim::NodePtr bar;       // the scroll bar a fix writes; null in list view
+    sim::NodePtr document;  // the window a sheet sits on; null for a panel
+};
+
+struct SoakApp {
+    platform::RunningApplication record;
+    bool bundleIsApp = false;  // the bundle path has the extension "app"
+    Registration registration = Registration::accepts;
+    bool everRegisters = true;    // some registration since launch could take
+    bool alwaysRegisters = true;  // every registration since launch takes at once
+    bool observerFails = false;
+    bool unresponsive = false;
+    bool activated = false;  // brought to the front since launch
+    std::vector<sim::NodePtr> documents;
+    std::vector<Dialog> dialogs;
+};
+
+class Desktop {
+  public:
+    explicit Desktop(Random& random);
+
+    // Puts the program's own entry and one record without a usable pid among the running
+    // applications, as the system lists them.
+    void begin();
+
+    const std::map<Pid, SoakApp>& running() const { return running_; }
+    struct Quit {
+        double at;
+        bool notified;  // with a termination notification
+    };
+    std::optional<Quit> quitOf(Pid pid) const;
+
+    // Each change picks its application and returns false when none fits.
+    bool launch();
+    bool quit(bool withNotification);
+    bool activate();
+    bool toggleUnresponsive();
+    bool changeRegistration();
+    bool openDocument();
+    bool openPanel(bool columnView);
+    bool openSheet(bool columnView);
+    bool closeWindow();
+    bool scrollBack();
+
+  private:
+    SoakApp* pickApp(bool (*fits)(const SoakApp&));
+    void setRegistration(Pid pid, SoakApp& app, Registration registration);
+    std::string nextSuffix();
+
+    Random& random_;
+    std::map<Pid, SoakApp> running_;
+    std::map<Pid, Quit> quit_;
+    Pid nextPid_ = 500;
+    int serial_ = 0;
+};
+
+}  // namespace tarvello::soak

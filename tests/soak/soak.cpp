@@ -1,0 +1,223 @@
+#include "soak.h"
+
+#include <functional>
+#include <iomanip>
+#include <sstream>
+
+#include "app/entry.h"
+#include "app/model.h"
+#include "checks.h"
+#include "desktop.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/login_item_sim.h"
+#include "platform/sim/permission_sim.h"
+#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/world.h"
+#include "program_instance.h"
+
+namespace tarvello::soak {
+
+namespace {
+
+constexpr int kApplicationsAtStart = 4;
+constexpr double kLongestGap = 0.6;
+constexpr double kShortGap = 0.04;
+constexpr int kEventsBetweenQuietSpells = 50;
+// Long enough for a resync behind unresponsive applications, or a relaunch and its resync.
+constexpr double kQuietSpell = 7.0;
+// Half-second steps in which checks still running may finish after a quiet spell.
+constexpr int kCatchUpSteps = 20;
+
+struct Event {
+    const char* name;
+    double weight;
+    std::function<bool()> apply;  // false: nothing it could act on
+};
+
+class Soak {
+  public:
+    explicit Soak(std::uint64_t seed)
+        : random_(seed), desktop_(random_), checks_(desktop_, user_) {}
+
+    Report run(int count);
+
+  private:
+    std::vector<Event> events();
+    const Event& pick(const std::vector<Event>& table);
+    const Event& next(const std::vector<Event>& table);
+    bool byUser(const std::function<void(Model&)>& action);
+    bool switchFixer(bool from, bool to);
+    bool setPermission(bool granted);
+    double gap();
+    void quietSpell();
+
+    Random random_;
+    Desktop desktop_;
+    UserChoices user_;
+    Checks checks_;
+    bool trusted_ = true;
+};
+
+std::vector<Event> Soak::events() {
+    Desktop& d = desktop_;
+    return {
+        {"launch", 8, [&d] { return d.launch(); }},
+        {"quit", 3, [&d] { return d.quit(true); }},
+        {"quit without notification", 2, [&d] { return d.quit(false); }},
+        {"activate", 4, [&d] { return d.activate(); }},
+        {"unresponsive or back", 2, [&d] { return d.toggleUnresponsive(); }},
+        {"notifications refused or accepted", 1, [&d] { return d.changeRegistration(); }},
+        {"document window", 5, [&d] { return d.openDocument(); }},
+        {"open panel, column view", 5, [&d] { return d.openPanel(true); }},
+        {"open panel, list view", 2, [&d] { return d.openPanel(false); }},
+        {"save sheet, column view", 6, [&d] { return d.openSheet(true); }},
+        {"save sheet, list view", 2, [&d] { return d.openSheet(false); }},
+        {"close", 8, [&d] { return d.closeWindow(); }},
+        {"scroll back", 6, [&d] { return d.scrollBack(); }},
+        {"fixer switched off", 2, [this] { return switchFixer(true, false); }},
+        {"fixer switched on", 6, [this] { return switchFixer(false, true); }},
+        {"fixer switched on while on", 0.5, [this] { return switchFixer(true, true); }},
+        {"login item switched", 2,
+         [this] {
+             return byUser([this](Model& model) { model.setLaunchAtLogin(random_.chance(0.5)); });
+         }},
+        {"login item service fails or recovers", 1,
+         [this] {
+             sim::setRegisterFails(random_.chance(0.4));
+             sim::setUnregisterFails(random_.chance(0.4));
+             return true;
+         }},
+        {"permission withdrawn", 0.4, [this] { return setPermission(false); }},
+        {"permission granted", 3, [this] { return setPermission(true); }},
+        {"restart from help", 0.3,
+         [this] { return byUser([](Model& model) { model.relaunch(false); }); }},
+        {"pause", 3,
+         [this] {
+             sim::runFor(random_.between(1.5, 4.0));
+             return true;
+         }},
+    };
+}
+
+const Event& Soak::pick(const std::vector<Event>& table) {
+    double total = 0.0;
+    for (const Event& event : table) total += event.weight;
+    double draw = random_.between(0.0, total);
+    for (const Event& event : table) {
+        if (draw < event.weight) return event;
+        draw -= event.weight;
+    }
+    return table.back();
+}
+
+// Draws until an event finds something to act on; a pause always does.
+const Event& Soak::next(const std::vector<Event>& table) {
+    for (;;) {
+        const Event& event = pick(table);
+        if (event.apply()) return event;
+    }
+}
+
+bool Soak::byUser(const std::function<void(Model&)>& action) {
+    const std::shared_ptr<Model> model = applicationModel();
+    if (!sim::instanceRunning() || !model) return false;
+    action(*model);
+    return true;
+}
+
+// The user sets the switch to `to` while it stands at `from`.
+bool Soak::switchFixer(bool from, bool to) {
+    if (user_.switchedOn != from) return false;
+    return byUser([this, to](Model& model) {
+        user_.switchedOn = to;
+        model.setEnabled(to);
+    });
+}
+
+bool Soak::setPermission(bool granted) {
+    if (trusted_ == granted) return false;
+    trusted_ = granted;
+    sim::setTrusted(granted);
+    return true;
+}
+
+// Mostly a moment for the program to react; now and then the next event follows at once, so
+// that it lands among the checks of the last one.
+double Soak::gap() {
+    return random_.chance(0.3) ? random_.between(0.0, kShortGap)
+                               : random_.between(0.0, kLongestGap);
+}
+
+void Soak::quietSpell() {
+    sim::runFor(kQuietSpell);
+    for (int step = 0; step < kCatchUpSteps && !checks_.countCaughtUp(); ++step) sim::runFor(0.5);
+    checks_.whenQuiet();
+}
+
+Report Soak::run(int count) {
+    sim::setAfterTaskHook([this] { checks_.afterTask(); });
+    desktop_.begin();
+    for (int i = 0; i < kApplicationsAtStart; ++i) desktop_.launch();
+    setPermission(random_.chance(0.9));
+    sim::submitWorld(sim::now(), [] { startProgramInstance(); });
+    sim::runFor(kLongestGap);
+    checks_.afterEvent();
+
+    const std::vector<Event> table = events();
+    Report report;
+    for (const Event& event : table) report.eventCounts[event.name] = 0;
+    for (int i = 0; i < count; ++i) {
+        const Event& event = next(table);
+        ++report.eventCounts[event.name];
+        checks_.setContext("event " + std::to_string(i + 1) + " (" + event.name + ")");
+        sim::runFor(gap());
+        checks_.afterEvent();
+        if ((i + 1) % kEventsBetweenQuietSpells == 0) quietSpell();
+    }
+    quietSpell();
+    endProgramInstance();
+    checks_.atEnd();
+    sim::setAfterTaskHook(nullptr);
+
+    report.events = count;
+    report.virtualSeconds = sim::now();
+    report.instances = checks_.instances();
+    report.fixedEvents = checks_.fixedEvents();
+    report.writes = checks_.writes();
+    report.violations = checks_.violations();
+    report.violationCount = checks_.violationCount();
+    return report;
+}
+
+}  // namespace
+
+Report run(const Options& options) {
+    sim::resetWorld();
+    Report report = Soak(options.seed).run(options.events);
+    report.seed = options.seed;
+    sim::resetWorld();
+    return report;
+}
+
+std::string describe(const Report& report) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(1);
+    out << "soak, seed " << report.seed << ": " << report.events << " events in "
+        << report.virtualSeconds << " s of virtual time, " << report.instances
+        << " program instances\n";
+    out << "  " << report.fixedEvents << " events fixed a dialog, with " << report.writes
+        << " writes\n";
+    for (const auto& [name, count] : report.eventCounts) {
+        out << "  " << std::setw(6) << count << "  " << name << "\n";
+    }
+    if (report.violationCount == 0) {
+        out << "  no violations\n";
+        return out.str();
+    }
+    out << "  " << report.violationCount << " violations; the first:\n";
+    for (const std::string& violation : report.violations) out << "    " << violation << "\n";
+    return out.str();
+}
+
+}  // namespace tarvello::soak

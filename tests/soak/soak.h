@@ -1,0 +1,39 @@
+#pragma once
+
+// A randomized soak of the whole program on the simulated desktop: thousands of events from one
+// seed (applications launching and quitting, windows, panels and sheets opening and closing,
+// dialogs scrolling back, the user's switches, the permission coming and going with the
+// relaunches it brings), with the program's invariants checked after every one of them. The same
+// seed gives the same run.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvello::soak {
+
+struct Options {
+    std::uint64_t seed = 1;
+    int events = 2000;
+};
+
+struct Report {
+    std::uint64_t seed = 0;
+    int events = 0;
+    double virtualSeconds = 0.0;
+    int instances = 0;
+    std::int64_t fixedEvents = 0;
+    std::size_t writes = 0;
+    std::map<std::string, int> eventCounts;
+    std::vector<std::string> violations;  // the first ones, word for word
+    int violationCount = 0;
+};
+
+// Runs on a fresh simulated desktop and leaves it reset.
+Report run(const Options& options);
+
+// The report as lines for people.
+std::string describe(const Report& report);
+
+}  // namespace tarvello::soak
