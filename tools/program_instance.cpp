@@ -13,16 +13,28 @@ namespace tarvello {
 
 namespace {
 
+struct Followers {
+    std::function<void()> started;
+    std::function<void()> ending;
+};
+
+Followers& followers() {
+    static Followers instance;
+    return instance;
+}
+
 void beginProgram(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{programPath()};
     all.insert(all.end(), arguments.begin(), arguments.end());
     sim::setProcessArguments(all);
     sim::beginInstance(sim::currentInstance() + 1);
+    if (followers().started) followers().started();
     runTarvello();
 }
 
 // As a process ends: its pending work stops first, then its process-wide objects go.
 void endProgram() {
+    if (followers().ending) followers().ending();
     sim::dropInstanceTasks(sim::currentInstance());
     sim::endApplication();
     HelpWindow::resetShared();
@@ -43,6 +55,10 @@ void startProgramInstance(const std::vector<std::string>& arguments) {
 
 void endProgramInstance() {
     sim::killInstance();
+}
+
+void followProgramInstances(std::function<void()> started, std::function<void()> ending) {
+    followers() = {std::move(started), std::move(ending)};
 }
 
 }  // namespace tarvello

@@ -15,7 +15,8 @@ class Publisher {
       public:
         Subscription() = default;
         Subscription(Subscription&&) noexcept = default;
-        Subscription& operator=(Subscription&&) noexcept = default;
+        // Ends the subscription held so far, then takes over the other one.
+        Subscription& operator=(Subscription&& other) noexcept;
         Subscription(const Subscription&) = delete;
         Subscription& operator=(const Subscription&) = delete;
         ~Subscription();
@@ -24,6 +25,7 @@ class Publisher {
         friend class Publisher;
         Subscription(std::weak_ptr<std::map<int, std::function<void()>>> handlers, int id)
             : handlers_(std::move(handlers)), id_(id) {}
+        void end();
         std::weak_ptr<std::map<int, std::function<void()>>> handlers_;
         int id_ = 0;
     };

@@ -15,9 +15,12 @@ std::string textValue(const std::optional<platform::InfoDictionary>& info, const
     return found != info->end() && found->second ? *found->second : "?";
 }
 
+// What a URL query holds as written, less "&", "=" and "+": in the mail link's query those
+// would end the subject, start another field or be read as a space.
 bool keptInQuery(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '?' || c == '(' || c == ')';
+    constexpr std::string_view kMarks = "-._~!$'()*,;:@/?";
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           kMarks.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ platform::View helpFooter();
 std::string versionText();
 // The support mail link, with the version in its subject.
 std::string supportMailURL();
-// Keeps letters, digits and . ? ( ); a space becomes %20 and every other byte %XX.
+// Keeps what a URL query allows except & = +; a space becomes %20, every other byte %XX.
 std::string percentEncodeQueryValue(std::string_view text);
 
 }  // namespace tarvello

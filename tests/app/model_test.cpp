@@ -116,11 +116,14 @@ TEST_F(ModelState, ASuccessfulSwitchRegistersOnce) {
 }
 
 TEST_F(ModelState, AFailedRegisterFallsBackToTheSystemsStatusWithinTwoPasses) {
-    for (bool unregisterFails : {false, true}) {
+    // Unregistering takes back an item that waits for approval, and fails when nothing is
+    // registered.
+    for (int status : {platform::kLoginItemRequiresApproval, platform::kLoginItemNotRegistered}) {
+        const bool unregisterFails = status == platform::kLoginItemNotRegistered;
         SCOPED_TRACE(unregisterFails ? "unregister fails too" : "unregister works");
         sim::resetWorld();
+        sim::setLoginItemStatus(status);
         sim::setRegisterFails(true);
-        sim::setUnregisterFails(unregisterFails);
         const auto model = start();
         Reread<bool> launchAtLogin(model, &Model::launchAtLogin);
 

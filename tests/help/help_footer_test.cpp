@@ -30,10 +30,22 @@ TEST_F(HelpFooterTest, VersionTextLooksUpBothValuesIndependently) {
     }
 }
 
-TEST_F(HelpFooterTest, TheQueryValueKeepsOnlyLettersDigitsAndFourMarks) {
-    EXPECT_EQ(percentEncodeQueryValue("2.1 (57)"), "2.1%20(57)");
-    EXPECT_EQ(percentEncodeQueryValue("? (?)"), "?%20(?)");
-    EXPECT_EQ(percentEncodeQueryValue("1.0b&x=%#+/é"), "1.0b%26x%3D%25%23%2B%2F%C3%A9");
+TEST_F(HelpFooterTest, TheQueryValueEncodesOnlyWhatTheMailSubjectCannotHoldAsWritten) {
+    struct Case {
+        const char* text;
+        const char* encoded;
+    };
+    for (const Case& c : {
+             Case{"2.1 (57)", "2.1%20(57)"},
+             Case{"? (?)", "?%20(?)"},
+             // Characters a query allows stay as they are.
+             Case{"2.1-rc_1~x (a/b:c@d!$'*,;)", "2.1-rc_1~x%20(a/b:c@d!$'*,;)"},
+             // Those that would end the subject, add a field or turn into a space do not.
+             Case{"1.0&cc=x+y", "1.0%26cc%3Dx%2By"},
+             Case{"%#\"<>[]\\^`{|}\té", "%25%23%22%3C%3E%5B%5D%5C%5E%60%7B%7C%7D%09%C3%A9"},
+         }) {
+        EXPECT_EQ(percentEncodeQueryValue(c.text), c.encoded) << c.text;
+    }
 }
 
 TEST_F(HelpFooterTest, TheFooterLinksCarryTheVersionInTheMailSubject) {

@@ -139,6 +139,18 @@ TEST_F(MenuTest, TheGrantBringsTheIconToFullStrengthInTheNextInstance) {
     EXPECT_EQ(sim::menuRows(), kTail);
 }
 
+TEST_F(MenuTest, AWithdrawnPermissionBringsThePermissionGroupBackAndDimsTheIcon) {
+    start(true);
+    sim::setTrusted(false);
+    sim::runFor(2.0);
+    ASSERT_FALSE(model()->trusted());
+    const Rows rows = sim::menuRows();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0], "Accessibility permission required");
+    EXPECT_EQ(Rows(rows.begin() + 4, rows.end()), kTail);
+    EXPECT_EQ(sim::menuBarLabel().modifiers.opacity, 0.4);
+}
+
 TEST_F(MenuTest, OpenSettingsOpensTheAccessibilityPageAndChangesNothing) {
     start(false);
     const Rows before = sim::menuRows();

@@ -247,6 +247,25 @@ TEST_F(AccessibilityTest, UnresponsiveApplicationCostsTheTimeoutInEffect) {
     }
 }
 
+// As on the Mac, a timeout set on an element handle bounds only the requests made through it.
+TEST_F(AccessibilityTest, AnElementsTimeoutBelongsToTheHandleItWasSetOn) {
+    json app = kScrollArea;
+    app["unresponsive"] = true;
+    load(kPid, app);
+    platform::setMessagingTimeout(platform::createSystemWide(), 1.5f);
+    const Element bar = elementFor(findElement(kPid, "bar"));
+    platform::setMessagingTimeout(platform::createApplication(kPid), 0.25f);
+    platform::setMessagingTimeout(bar, 0.5f);
+    EXPECT_EQ(messagingTimeout(kPid), 0.25f);
+
+    platform::copyAttributeValue(platform::createApplication(kPid), "AXWindows");
+    EXPECT_DOUBLE_EQ(now(), 1.5);
+    platform::copyAttributeValue(elementFor(findElement(kPid, "bar")), "AXValue");
+    EXPECT_DOUBLE_EQ(now(), 3.0);
+    platform::copyAttributeValue(bar, "AXValue");
+    EXPECT_DOUBLE_EQ(now(), 3.5);
+}
+
 struct LoadErrorCase {
     const char* json;
     const char* error;

@@ -53,6 +53,7 @@ TEST_F(SimSettings, DefaultsRecordEveryWriteAndStoreABoolean) {
 
 TEST_F(SimSettings, LoginItemChangesStatusOnlyWhenACallSucceeds) {
     EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemNotRegistered);
+    EXPECT_FALSE(platform::unregisterLoginItem()) << "nothing registered to take away";
     EXPECT_TRUE(platform::registerLoginItem());
     EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemEnabled);
 
@@ -68,11 +69,11 @@ TEST_F(SimSettings, LoginItemChangesStatusOnlyWhenACallSucceeds) {
     EXPECT_FALSE(platform::registerLoginItem());
     EXPECT_EQ(platform::loginItemStatus(), platform::kLoginItemRequiresApproval);
 
-    EXPECT_EQ(
-        sim::loginItemCalls(),
-        (std::vector<std::string>{"loginItemStatus", "registerLoginItem", "loginItemStatus",
-                                  "unregisterLoginItem", "loginItemStatus", "unregisterLoginItem",
-                                  "loginItemStatus", "registerLoginItem", "loginItemStatus"}));
+    EXPECT_EQ(sim::loginItemCalls(),
+              (std::vector<std::string>{
+                  "loginItemStatus", "unregisterLoginItem", "registerLoginItem", "loginItemStatus",
+                  "unregisterLoginItem", "loginItemStatus", "unregisterLoginItem",
+                  "loginItemStatus", "registerLoginItem", "loginItemStatus"}));
 }
 
 TEST_F(SimSettings, APromptShowsOnlyWhileThePermissionIsMissing) {

@@ -111,6 +111,8 @@ TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
     twice["id"] = "sheet";
     json wrongSubrole = dialog(columnBrowser());
     wrongSubrole["errors"] = {{"AXSubrole", "wrongType"}};
+    json unreadableIdentifier = dialog(columnBrowser());
+    unreadableIdentifier["errors"] = {{"AXIdentifier", -25204}};
     runCases({
         {"no windows", app({}), false, {}},
         {"windows unreadable", windowsError, false, {}},
@@ -124,6 +126,10 @@ TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
          {"sheet-bar"}},
         {"subrole AXDialog", app({dialog(columnBrowser())}), true, {"bar"}},
         {"subrole of the wrong kind", app({wrongSubrole}), false, {}},
+        {"an unreadable identifier leaves the subrole to decide",
+         app({unreadableIdentifier}),
+         true,
+         {"bar"}},
         {"Open panel identifier",
          app({window({columnBrowser()}, {{"identifier", "open-panel"}})}),
          true,
@@ -160,6 +166,10 @@ TEST_F(AccessibilityTest, FindsTheBrowserDownToLevelEight) {
          true,
          {"deep"}},
         {"a role that cannot be read", app({sheet(unreadableRole)}), false, {}},
+        {"only the first browser is searched for a bar",
+         app({{{"role", "AXSheet"}, {"children", list({browser({}), columnBrowser()})}}}),
+         false,
+         {}},
     });
 }
 

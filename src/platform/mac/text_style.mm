@@ -15,7 +15,6 @@ NSFontTextStyle fontTextStyle(TextStyle style) {
         case TextStyle::callout:
             return NSFontTextStyleCallout;
         case TextStyle::automatic:
-        case TextStyle::body:
             break;
     }
     return NSFontTextStyleBody;

@@ -74,6 +74,10 @@ void closeWindow(const NodePtr& window);
 
 // Elements.
 NodePtr findElement(Pid pid, const std::string& id);
+// The application's "AXWindows" as they stand, in order; empty for an unknown pid.
+std::vector<NodePtr> windowsOf(Pid pid);
+// The ids of the application's elements that are still open, sorted.
+std::vector<std::string> elementIds(Pid pid);
 // The element's id, else its JSON path.
 const std::string& nameOf(const NodePtr& node);
 // "AXValue" when it holds a number.
@@ -103,7 +107,8 @@ void setNotificationResults(Pid pid, const std::string& notification, std::vecto
 int listeners(Pid pid, const std::string& notification);
 int sourcesOnMainRunLoop();
 
-// Messaging timeouts as set through setMessagingTimeout.
+// Messaging timeouts as set through setMessagingTimeout: the process default, and the last one
+// set on an application element of pid (each element handle keeps its own).
 std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(Pid pid);
 
@@ -126,6 +131,7 @@ struct Write {
     std::string attribute;
     double value = 0.0;
     AXError result = platform::kAXErrorSuccess;
+    std::optional<double> previous;  // "AXValue" before the write, when it held a number
     // sim::currentTaskOrigin() of the writing task: which event's work this write was.
     std::uint64_t origin = 0;
 };

@@ -1,5 +1,6 @@
 // Element handles and the element requests of the simulated accessibility layer.
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/accessibility.h"
@@ -35,11 +36,9 @@ void spendWallTime(double seconds) {
     }
 }
 
-// The element's own timeout, else the system-wide one, else the platform default.
+// The handle's own timeout, else the system-wide one, else the platform default.
 double timeoutOf(const OpaqueElement& handle) {
-    const std::optional<float> own =
-        handle.kind == Kind::application ? messagingTimeout(handle.pid) : handle.node->timeout;
-    if (own) return *own;
+    if (handle.timeout) return *handle.timeout;
     const std::optional<float>& systemWide = world().systemWideTimeout;
     return systemWide ? *systemWide : kDefaultMessagingTimeout;
 }
@@ -136,11 +135,12 @@ AXError setMessagingTimeout(const Element& element, float seconds) {
     } else if (handle->kind == Kind::systemWide) {
         sim::world().systemWideTimeout = seconds;
     } else if (handle->kind == Kind::application) {
+        handle->timeout = seconds;
         sim::world().applicationTimeouts[handle->pid] = seconds;
     } else if (handle->node->destroyed) {
         result = kAXErrorInvalidUIElement;
     } else {
-        handle->node->timeout = seconds;
+        handle->timeout = seconds;
     }
     sim::record("setMessagingTimeout", element, "", result);
     return result;
@@ -174,12 +174,13 @@ Value copyAttributeValue(const Element& element, const std::string& attribute) {
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
     sim::NodePtr node;
     AXError result = sim::message(element, &node);
+    const std::optional<double> previous = node ? sim::value(node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const sim::Request& request = sim::world().requests.back();
     sim::world().writes.push_back({sim::now(), request.pid, request.element, attribute, value,
-                                   result, sim::currentTaskOrigin()});
+                                   result, previous, sim::currentTaskOrigin()});
     return result;
 }
 
@@ -211,6 +212,24 @@ NodePtr findElement(Pid pid, const std::string& id) {
         if (node->id == id) return node;
     }
     return nullptr;
+}
+
+std::vector<NodePtr> windowsOf(Pid pid) {
+    Application* app = findApplication(pid);
+    if (!app) return {};
+    const auto* windows = std::get_if<NodeList>(&app->root->attributes["AXWindows"]);
+    return windows ? *windows : NodeList{};
+}
+
+std::vector<std::string> elementIds(Pid pid) {
+    Application* app = findApplication(pid);
+    if (!app) return {};
+    std::vector<std::string> ids;
+    for (const auto& node : app->nodes) {
+        if (!node->id.empty()) ids.push_back(node->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 const std::string& nameOf(const NodePtr& node) {

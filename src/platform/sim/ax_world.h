@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/sim/accessibility_sim.h"
+#include "platform/sim/overloaded.h"
 
 namespace tarvello::sim {
 
@@ -23,7 +24,6 @@ struct Node {
     AXError writeError = platform::kAXErrorSuccess;
     AXError pidError = platform::kAXErrorSuccess;
     bool destroyed = false;
-    std::optional<float> timeout;
 };
 
 struct Application {
@@ -47,7 +47,7 @@ struct NotificationResults {
 struct World {
     std::map<Pid, Application> applications;
     std::set<Pid> unresponsive;
-    std::map<Pid, float> applicationTimeouts;
+    std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
     double latency = 0.0;
     std::vector<Request> requests;
@@ -75,14 +75,6 @@ std::string loadApplicationKeys(Application& app, const nlohmann::json& applicat
 // Queues the notification on the main queue for every observer of pid that listens for it.
 void deliver(Pid pid, const NodePtr& element, const std::string& notification);
 
-// std::visit over lambdas.
-template <typename... Lambdas>
-struct Overloaded : Lambdas... {
-    using Lambdas::operator()...;
-};
-template <typename... Lambdas>
-Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
-
 // The handle bookkeeping every handle kind shares.
 template <typename Handle>
 Handle* retainHandle(Handle* handle, long& count) {
@@ -106,6 +98,8 @@ struct OpaqueElement {
     Pid pid = 0;
     sim::NodePtr node;
     int references = 1;
+    // A messaging timeout belongs to the handle, as it does to an AXUIElementRef.
+    std::optional<float> timeout = std::nullopt;
 };
 
 struct OpaqueObserver {

@@ -14,6 +14,7 @@ struct LoginItem {
     bool registerFails = false;
     bool unregisterFails = false;
     std::vector<std::string> calls;
+    std::vector<bool> results;
 };
 
 LoginItem& loginItem() {
@@ -23,11 +24,13 @@ LoginItem& loginItem() {
 
 void record(const std::string& call) {
     loginItem().calls.push_back(call);
+    loginItem().results.push_back(true);
     traceCall(call + "()");
 }
 
-// Sets the status when the call succeeds.
+// Sets the status when the call succeeds; the outcome is the recorded call's.
 bool change(bool fails, int statusOnSuccess) {
+    loginItem().results.back() = !fails;
     if (fails) return false;
     loginItem().status = statusOnSuccess;
     return true;
@@ -38,6 +41,9 @@ bool change(bool fails, int statusOnSuccess) {
 void setLoginItemStatus(int status) {
     loginItem().status = status;
 }
+int currentLoginItemStatus() {
+    return loginItem().status;
+}
 void setRegisterFails(bool fails) {
     loginItem().registerFails = fails;
 }
@@ -47,6 +53,9 @@ void setUnregisterFails(bool fails) {
 
 const std::vector<std::string>& loginItemCalls() {
     return loginItem().calls;
+}
+const std::vector<bool>& loginItemCallResults() {
+    return loginItem().results;
 }
 
 void resetLoginItem() {
@@ -67,9 +76,12 @@ bool registerLoginItem() {
     return sim::change(sim::loginItem().registerFails, kLoginItemEnabled);
 }
 
+// As on the Mac, unregistering a service that is not registered fails (kSMErrorJobNotFound).
 bool unregisterLoginItem() {
     sim::record("unregisterLoginItem");
-    return sim::change(sim::loginItem().unregisterFails, kLoginItemNotRegistered);
+    const bool fails =
+        sim::loginItem().unregisterFails || sim::loginItem().status == kLoginItemNotRegistered;
+    return sim::change(fails, kLoginItemNotRegistered);
 }
 
 }  // namespace tarvello::platform

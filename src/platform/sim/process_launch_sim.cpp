@@ -85,7 +85,7 @@ namespace tarvello::platform {
 
 bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments) {
     sim::traceCall("launchProcess(" + executablePath + ")");
-    sim::state().launches.push_back({executablePath, arguments});
+    sim::state().launches.push_back({sim::now(), executablePath, arguments});
     if (sim::state().launchFails) return false;
     if (sim::isRelaunch(executablePath, arguments)) {
         // The shell sleeps one second, then opens the bundle at $0 with the words of $1.

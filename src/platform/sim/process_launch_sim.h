@@ -11,6 +11,7 @@
 namespace tarvello::sim {
 
 struct Launch {
+    double time = 0.0;
     std::string executable;
     std::vector<std::string> arguments;
 };

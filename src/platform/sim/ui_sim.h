@@ -43,7 +43,8 @@ namespace tarvello::sim {
 // divider, a key equivalent after the title ("Quit Tarvello  ⌘Q"). A window shows its blocks
 // top to bottom, an hstack on one line, bold runs as **…**, buttons as [Title], toggles as
 // [x] Title or [ ] Title, links as <Title → url>, images as (image Name) or (app icon), labels
-// as (symbol) Text, disclosure groups as ▸ Title, or ▾ Title with their content indented.
+// as (symbol) Text, a divider as ----, disclosure groups as ▸ Title, or ▾ Title with their
+// content indented.
 std::vector<std::string> renderMenu(const platform::View& content);
 std::string renderWindow(const platform::View& root, const std::set<std::string>& openGroups);
 std::string renderRuns(const platform::Text& text);

@@ -1,0 +1,151 @@
+// A scenario that cannot run is refused with one line naming the file, the JSON path and what
+// is wrong, exit status 2, and nothing run.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace tarvello::runner {
+namespace {
+
+struct Refusal {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Refusal runFromStdin(const std::string& scenario) {
+    std::istringstream in(scenario);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = simulatorMain({"-"}, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// TextEdit with one document window, for the cases that need an application.
+const std::string kApp = R"({"pid": 431, "name": "TextEdit", "windows": [{"id": "doc"}]})";
+const std::string kSheet = R"({"role": "AXSheet"})";
+
+std::string withEvents(const std::string& events) {
+    return R"({"apps": [)" + kApp + R"(], "events": [)" + events + "]}";
+}
+
+TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
+    struct Case {
+        std::string scenario;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"[]", "expected an object"},
+        {R"({"permision": true})", "permision: unknown key"},
+        {R"({"permission": 1})", "permission: expected true or false"},
+        {R"({"arguments": ["--debug", 3]})", "arguments[1]: expected a string"},
+        {R"({"arguments": "--debug"})", "arguments: expected an array of strings"},
+        {R"({"defaults": []})", "defaults: expected an object"},
+        {R"({"loginItem": {"status": "on"}})", "loginItem.status: expected a whole number"},
+        {R"({"loginItem": {"failRegistration": true}})", "loginItem.failRegistration: unknown key"},
+        {R"({"bundle": {"info": 3}})", "bundle.info: expected an object or null"},
+        {R"({"bundle": {"path": ""}})", "bundle.path: expected a path"},
+        {R"({"apps": {}})", "apps: expected an array"},
+        {R"({"apps": [{"name": "TextEdit"}]})", "apps[0].pid: missing"},
+        {R"({"apps": [{"pid": 3000000000}]})", "apps[0].pid: expected a pid (a whole number)"},
+        {R"({"apps": [{"pid": 431}, {"pid": 431}]})", "apps[1].pid: pid 431 is also apps[0]"},
+        {R"({"apps": [{"pid": 431, "name": 5}]})", "apps[0].name: expected a string or null"},
+        {R"({"apps": [{"pid": 431, "observer": "no"}]})",
+         R"(apps[0].observer: expected "ok" or "fail")"},
+        {R"({"apps": [{"pid": 431, "notifications": {"AXWindowMoved": 0}}]})",
+         "apps[0].notifications.AXWindowMoved: unknown key"},
+        {R"({"apps": [{"pid": 431, "notifications": {"AXSheetCreated": 5}}]})",
+         "apps[0].notifications.AXSheetCreated: expected a result code: 0 or a negative error "
+         "code"},
+        {R"({"apps": [{"pid": 431, "windows": [{"role": 7}]}]})",
+         "apps[0].windows[0].role: expected a string"},
+        {R"({"apps": [{"pid": 431, "windows": ["#nowhere"]}]})",
+         R"(apps[0].windows[0]: no element with id "nowhere")"},
+        {R"({"events": {}})", "events: expected an array"},
+        {R"({"events": [{"menu": "Enabled"}]})", "events[0].at: missing"},
+        {R"({"events": [{"at": -1, "menu": "Enabled"}]})",
+         "events[0].at: expected a time in seconds, 0 or more"},
+        {R"({"events": [{"at": 1}]})",
+         "events[0]: no action: give one of launch, terminate, activate, open, sheet, close, "
+         "set, permission, menu, click, closeHelp"},
+        {R"({"events": [{"at": 1, "menu": "Enabled", "click": "Help"}]})",
+         "events[0]: more than one action: click and menu"},
+        {R"({"events": [{"at": 1, "press": "q"}]})", "events[0].press: unknown key"},
+        {R"({"events": [{"at": 1, "menu": 3}]})", "events[0].menu: expected a string"},
+        {R"({"events": [{"at": 1, "closeHelp": false}]})", "events[0].closeHelp: expected true"},
+        {R"({"events": [{"at": 1, "permission": "yes"}]})",
+         "events[0].permission: expected true or false"},
+        {R"({"events": [{"at": 10, "menu": "Enabled"}], "until": 8})",
+         "until: the run ends before events[0] at 10"},
+        {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 2, "sheet": )" + kSheet + "}}"),
+         "events[0].sheet.window: no window 2 in app 431"},
+        {withEvents(R"({"at": 1, "close": {"pid": 431, "window": 0}},
+                       {"at": 2, "sheet": {"pid": 431, "window": 0, "sheet": )" +
+                    kSheet + "}}"),
+         "events[1].sheet.window: window 0 of app 431 is closed"},
+        {withEvents(R"({"at": 1, "close": {"pid": 431, "window": -1}})"),
+         "events[0].close.window: expected a window number, 0 or more"},
+        {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0}})"),
+         "events[0].sheet.sheet: missing"},
+        {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0, "sheet": "#nope"}})"),
+         R"(events[0].sheet.sheet: no element with id "nope")"},
+        {withEvents(R"({"at": 1, "open": {"pid": 431, "window": {"kids": []}}})"),
+         "events[0].open.window.kids: unknown key"},
+        {withEvents(R"({"at": 1, "terminate": 99})"), "events[0].terminate: no app 99 is running"},
+        {withEvents(
+             R"({"at": 1, "terminate": 431}, {"at": 2, "open": {"pid": 431, "window": {}}})"),
+         "events[1].open.pid: no app 431 is running"},
+        {withEvents(R"({"at": 1, "activate": 812})"), "events[0].activate: no app 812 is running"},
+        {withEvents(R"({"at": 1, "launch": )" + kApp + "}"),
+         "events[0].launch.pid: app 431 is running already"},
+        {withEvents(R"({"at": 1, "launch": {"pid": 812, "windows": [{"id": 4}]}})"),
+         "events[0].launch.windows[0].id: expected a non-empty string"},
+        {withEvents(R"({"at": 1, "set": {"id": "bar", "value": 1}})"),
+         R"(events[0].set.id: no element "bar" in any running app)"},
+        {withEvents(R"({"at": 1, "set": {"id": "doc", "value": 1, "pid": 812}})"),
+         R"(events[0].set.id: no element "doc" in app 812)"},
+        {withEvents(R"({"at": 1, "set": {"id": "doc", "value": "left"}})"),
+         "events[0].set.value: expected a number"},
+        {withEvents(R"({"at": 1, "launch": {"pid": 812, "windows": [{"id": "doc"}]}},
+                       {"at": 2, "set": {"id": "doc", "value": 0}})"),
+         R"(events[1].set.id: "doc" is in apps 431 and 812; give the pid)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const Refusal refusal = runFromStdin(c.scenario);
+        EXPECT_EQ(refusal.status, 2);
+        EXPECT_EQ(refusal.err, "<stdin>: " + c.message + "\n");
+        EXPECT_EQ(refusal.out, "") << "nothing may run";
+    }
+}
+
+// The dry run follows time, not the order of the file.
+TEST(ScenarioErrors, EventsAreCheckedInTimeOrder) {
+    const Refusal refusal = runFromStdin(
+        withEvents(R"({"at": 5, "sheet": {"pid": 431, "window": 1, "sheet": )" + kSheet + R"(}},
+                      {"at": 2, "open": {"pid": 431, "window": {"role": "AXWindow"}}})"));
+    EXPECT_EQ(refusal.err, "");
+    EXPECT_EQ(refusal.status, 0);
+}
+
+TEST(ScenarioErrors, AFileThatCannotBeReadOrParsedIsNamed) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(simulatorMain({"/no/such/scenario.json"}, in, out, err), 2);
+    EXPECT_EQ(err.str(), "/no/such/scenario.json: cannot be read\n");
+
+    const Refusal refusal = runFromStdin(R"({"apps": [})");
+    EXPECT_EQ(refusal.status, 2);
+    EXPECT_EQ(refusal.err,
+              "<stdin>: not valid JSON: line 1, column 11: syntax error while parsing value - "
+              "unexpected '}'; expected '[', '{', or a literal\n");
+}
+
+}  // namespace
+}  // namespace tarvello::runner

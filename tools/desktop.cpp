@@ -1,0 +1,193 @@
+#include "desktop.h"
+
+#include <algorithm>
+
+#include "json_fields.h"
+#include "platform/sim/bundle_sim.h"
+#include "platform/sim/defaults_sim.h"
+#include "platform/sim/login_item_sim.h"
+#include "platform/sim/overloaded.h"
+#include "platform/sim/permission_sim.h"
+#include "platform/sim/workspace_sim.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+// What the workspace reports of the application.
+platform::RunningApplication runningApplication(const AppSetup& setup) {
+    return {setup.pid, setup.bundle, setup.policy, setup.name};
+}
+
+// Booleans stay booleans; any other value is an object of another kind.
+void setUpDefaults(const nlohmann::json& defaults) {
+    for (const auto& [key, value] : defaults.items()) {
+        if (value.is_boolean()) {
+            sim::setDefault(key, {platform::DefaultsObjectKind::boolean, value.get<bool>()});
+        } else {
+            sim::setDefault(key, {platform::DefaultsObjectKind::other, false});
+        }
+    }
+}
+
+std::string pidText(Pid pid) {
+    return std::to_string(pid);
+}
+
+}  // namespace
+
+std::string Desktop::setUp(const Scenario& scenario) {
+    sim::setTrusted(scenario.permission);
+    setUpDefaults(scenario.defaults);
+    sim::setLoginItemStatus(scenario.loginItem.status);
+    sim::setRegisterFails(scenario.loginItem.failRegister);
+    sim::setUnregisterFails(scenario.loginItem.failUnregister);
+    sim::setBundlePath(scenario.bundlePath);
+    if (scenario.info) sim::setInfoDictionary(*scenario.info);
+    std::vector<platform::RunningApplication> running;
+    for (const AppSetup& setup : scenario.apps) {
+        if (std::string error = load(setup); !error.empty()) return error;
+        running.push_back(runningApplication(setup));
+    }
+    sim::setRunningApplications(running);
+    return "";
+}
+
+std::string Desktop::apply(const Event& event) {
+    const std::string path = member(event.path, actionName(event.action));
+    return std::visit(sim::Overloaded{
+                          [&](const Launch& a) { return launch(a, path); },
+                          [&](const Terminate& a) { return terminate(a.pid, path); },
+                          [&](const Activate& a) { return activate(a.pid, path); },
+                          [&](const OpenWindow& a) { return open(a, path); },
+                          [&](const AddSheet& a) { return sheet(a, path); },
+                          [&](const CloseWindow& a) { return close(a, path); },
+                          [&](const SetValue& a) { return set(a, path); },
+                          [](const SetPermission& a) {
+                              sim::setTrusted(a.granted);
+                              return std::string();
+                          },
+                          [](const auto&) { return std::string(); },
+                      },
+                      event.action);
+}
+
+std::string Desktop::appName(Pid pid) const {
+    const auto found = apps_.find(pid);
+    const bool named = found != apps_.end() && found->second.setup.name;
+    return (named ? *found->second.setup.name : "?") + " (" + pidText(pid) + ")";
+}
+
+// The accessibility side of the application and how its observer registration goes.
+std::string Desktop::load(const AppSetup& setup) {
+    const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility, setup.path);
+    if (!loaded) return loaded.error;
+    sim::setObserverCreateResult(setup.pid, setup.observerFails ? platform::kAXErrorFailure : 0);
+    for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
+        const auto code = setup.notifications.find(name);
+        sim::setNotificationResults(setup.pid, name, {},
+                                    code == setup.notifications.end() ? 0 : code->second);
+    }
+    apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid)};
+    return "";
+}
+
+const Desktop::App* Desktop::runningApp(Pid pid, const std::string& pidPath,
+                                        std::string& error) const {
+    const auto found = apps_.find(pid);
+    if (found != apps_.end() && found->second.running) return &found->second;
+    error = pidPath + ": no app " + pidText(pid) + " is running";
+    return nullptr;
+}
+
+// The window with that number, while it is open.
+std::string Desktop::window(Pid pid, int number, const std::string& path,
+                            sim::NodePtr& found) const {
+    std::string error;
+    const App* app = runningApp(pid, member(path, "pid"), error);
+    if (!app) return error;
+    const std::string at = member(path, "window");
+    if (number >= static_cast<int>(app->windows.size())) {
+        return at + ": no window " + std::to_string(number) + " in app " + pidText(pid);
+    }
+    found = app->windows[number];
+    const auto open = sim::windowsOf(pid);
+    if (std::find(open.begin(), open.end(), found) == open.end()) {
+        return at + ": window " + std::to_string(number) + " of app " + pidText(pid) + " is closed";
+    }
+    return "";
+}
+
+std::string Desktop::launch(const Launch& launch, const std::string& path) {
+    const auto found = apps_.find(launch.app.pid);
+    if (found != apps_.end() && found->second.running) {
+        return member(path, "pid") + ": app " + pidText(launch.app.pid) + " is running already";
+    }
+    if (std::string error = load(launch.app); !error.empty()) return error;
+    sim::launchApplication(runningApplication(launch.app));
+    return "";
+}
+
+std::string Desktop::terminate(Pid pid, const std::string& path) {
+    std::string error;
+    if (!runningApp(pid, path, error)) return error;
+    apps_[pid].running = false;
+    sim::quitApplication(pid);
+    sim::removeApplication(pid);
+    return "";
+}
+
+std::string Desktop::activate(Pid pid, const std::string& path) {
+    std::string error;
+    if (!runningApp(pid, path, error)) return error;
+    sim::activateApplication(pid);
+    return "";
+}
+
+std::string Desktop::open(const OpenWindow& open, const std::string& path) {
+    std::string error;
+    if (!runningApp(open.pid, member(path, "pid"), error)) return error;
+    const sim::LoadResult loaded = sim::openWindow(open.pid, open.window, member(path, "window"));
+    if (!loaded) return loaded.error;
+    apps_[open.pid].windows.push_back(loaded.element);
+    return "";
+}
+
+std::string Desktop::sheet(const AddSheet& sheet, const std::string& path) {
+    sim::NodePtr target;
+    if (std::string error = window(sheet.pid, sheet.window, path, target); !error.empty()) {
+        return error;
+    }
+    const sim::LoadResult loaded =
+        sim::addSheet(target, sheet.sheet, sheet.alsoWindowCreated, member(path, "sheet"));
+    return loaded.error;
+}
+
+std::string Desktop::close(const CloseWindow& close, const std::string& path) {
+    sim::NodePtr target;
+    if (std::string error = window(close.pid, close.window, path, target); !error.empty()) {
+        return error;
+    }
+    sim::closeWindow(target);
+    return "";
+}
+
+std::string Desktop::set(const SetValue& set, const std::string& path) {
+    std::vector<Pid> holders;
+    for (const auto& [pid, app] : apps_) {
+        const bool named = !set.pid || *set.pid == pid;
+        if (named && app.running && sim::findElement(pid, set.id)) holders.push_back(pid);
+    }
+    if (holders.empty()) {
+        const std::string where = set.pid ? "app " + pidText(*set.pid) : "any running app";
+        return member(path, "id") + ": no element \"" + set.id + "\" in " + where;
+    }
+    if (holders.size() > 1) {
+        return member(path, "id") + ": \"" + set.id + "\" is in apps " + pidText(holders[0]) +
+               " and " + pidText(holders[1]) + "; give the pid";
+    }
+    sim::setValue(sim::findElement(holders[0], set.id), set.value);
+    return "";
+}
+
+}  // namespace tarvello::runner

@@ -1,0 +1,52 @@
+#pragma once
+
+// The simulated desktop a scenario describes: the world at the start and each change an event
+// makes to it. The dry run that finds a scenario's faults before anything runs and the run
+// itself go through this same code, so they cannot disagree about what is there.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sim/accessibility_sim.h"
+#include "scenario.h"
+
+namespace tarvello::runner {
+
+class Desktop {
+  public:
+    struct App {
+        AppSetup setup;
+        bool running = true;
+        // By number: the application's windows at its start, then each one it opened.
+        std::vector<sim::NodePtr> windows;
+    };
+
+    // Puts the scenario's start into the simulated world; "" or the fault.
+    std::string setUp(const Scenario& scenario);
+    // The change the event's action makes to the desktop: "" or the fault, at a JSON path
+    // below the event. Actions of the user in Tarvello's own menu and window are not changes
+    // of the desktop and are left alone here.
+    std::string apply(const Event& event);
+
+    // Every application the scenario has named so far, running or not.
+    const std::map<Pid, App>& apps() const { return apps_; }
+    // "TextEdit (431)", or "? (431)" for an application without a name.
+    std::string appName(Pid pid) const;
+
+  private:
+    std::string load(const AppSetup& setup);
+    const App* runningApp(Pid pid, const std::string& pidPath, std::string& error) const;
+    std::string window(Pid pid, int number, const std::string& path, sim::NodePtr& found) const;
+    std::string launch(const Launch& launch, const std::string& path);
+    std::string terminate(Pid pid, const std::string& path);
+    std::string activate(Pid pid, const std::string& path);
+    std::string open(const OpenWindow& open, const std::string& path);
+    std::string sheet(const AddSheet& sheet, const std::string& path);
+    std::string close(const CloseWindow& close, const std::string& path);
+    std::string set(const SetValue& set, const std::string& path);
+
+    std::map<Pid, App> apps_;
+};
+
+}  // namespace tarvello::runner

@@ -1,0 +1,91 @@
+#include "event_text.h"
+
+#include "platform/sim/overloaded.h"
+#include "text_format.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+// What an element of the scenario shows of itself: its role, subrole and identifier.
+std::string elementSummary(const nlohmann::json& element) {
+    if (element.is_string()) return element.get<std::string>();
+    std::string summary;
+    for (const char* key : {"role", "subrole", "identifier"}) {
+        if (!element.contains(key) || !element[key].is_string()) continue;
+        summary += (summary.empty() ? "" : ", ") + element[key].get<std::string>();
+    }
+    return summary.empty() ? "" : " (" + summary + ")";
+}
+
+std::string windowCount(const AppSetup& app) {
+    const auto& windows = app.accessibility.value("windows", nlohmann::json::array());
+    const std::size_t count = windows.is_array() ? windows.size() : 0;
+    return std::to_string(count) + (count == 1 ? " window" : " windows");
+}
+
+std::string nameOf(const AppSetup& app) {
+    return app.name.value_or("?") + " (" + std::to_string(app.pid) + ")";
+}
+
+}  // namespace
+
+std::string onScreen(const std::string& text) {
+    return "\xe2\x80\x9c" + text + "\xe2\x80\x9d";
+}
+
+std::string describeApp(const AppSetup& app) {
+    std::string text = nameOf(app) + ": " + windowCount(app);
+    if (!app.bundle) text += ", no bundle";
+    if (app.policy == 1) text += ", a menu-bar agent (activation policy 1)";
+    if (app.policy != 0 && app.policy != 1) {
+        text += ", activation policy " + std::to_string(app.policy);
+    }
+    if (app.unresponsive) text += ", does not answer";
+    if (app.observerFails) text += ", no observer can be made";
+    for (const auto& [name, code] : app.notifications) {
+        if (code != 0) text += ", " + name + " gives " + std::to_string(code);
+    }
+    return text;
+}
+
+std::string describeEvent(const Event& event, const Desktop& desktop) {
+    const auto name = [&desktop](Pid pid) { return desktop.appName(pid); };
+    return std::visit(
+        sim::Overloaded{
+            [](const Launch& a) { return "launch " + describeApp(a.app); },
+            [&](const Terminate& a) { return name(a.pid) + " quits"; },
+            [&](const Activate& a) { return "the user brings " + name(a.pid) + " to the front"; },
+            [&](const OpenWindow& a) {
+                const auto number = desktop.apps().at(a.pid).windows.size();
+                return name(a.pid) + " opens window " + std::to_string(number) +
+                       elementSummary(a.window);
+            },
+            [&](const AddSheet& a) {
+                return name(a.pid) + " shows a sheet on window " + std::to_string(a.window) +
+                       elementSummary(a.sheet) +
+                       (a.alsoWindowCreated ? ", listed as a window too" : "");
+            },
+            [&](const CloseWindow& a) {
+                return name(a.pid) + " closes window " + std::to_string(a.window);
+            },
+            [&](const SetValue& a) {
+                const std::string where = a.pid ? " in " + name(*a.pid) : "";
+                return "the AXValue of " + a.id + where + " becomes " + decimal(a.value);
+            },
+            [](const SetPermission& a) {
+                return std::string(a.granted ? "the user grants Tarvello the permission"
+                                             : "the user withdraws the permission");
+            },
+            [](const ChooseMenuItem& a) {
+                return "the user chooses " + onScreen(a.text) + " in the menu";
+            },
+            [](const ClickControl& a) {
+                return "the user clicks " + onScreen(a.text) + " in the help window";
+            },
+            [](const CloseHelp&) { return std::string("the user closes the help window"); },
+        },
+        event.action);
+}
+
+}  // namespace tarvello::runner

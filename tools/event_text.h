@@ -1,0 +1,20 @@
+#pragma once
+
+// Events and applications as the timeline tells them.
+
+#include <string>
+
+#include "desktop.h"
+#include "scenario.h"
+
+namespace tarvello::runner {
+
+// "TextEdit (431) opens window 1 (AXWindow, AXDialog, open-panel)"; told before the event
+// changes the desktop.
+std::string describeEvent(const Event& event, const Desktop& desktop);
+// "TextEdit (431): 2 windows", with what sets it apart ("does not answer", …).
+std::string describeApp(const AppSetup& app);
+// Text in the typographic quotes the timeline uses for what the user reads on screen.
+std::string onScreen(const std::string& text);
+
+}  // namespace tarvello::runner

@@ -1,0 +1,18 @@
+#pragma once
+
+// The help window of the running instance, as the simulated desktop shows it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/ui_sim.h"
+
+namespace tarvello::runner {
+
+// Null while the instance has never opened it.
+std::shared_ptr<platform::Window::Impl> helpWindow();
+// Its rendered text, one entry per line.
+std::vector<std::string> helpWindowLines(const platform::Window::Impl& window);
+
+}  // namespace tarvello::runner

@@ -1,0 +1,134 @@
+#include "runner.h"
+
+#include <memory>
+
+#include "desktop.h"
+#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/world.h"
+#include "program_instance.h"
+#include "report.h"
+#include "scenario.h"
+#include "timeline.h"
+#include "user_actions.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+// Applies every change of the desktop in time order, so each fault shows before anything
+// runs. What the user does in Tarvello's menu and window depends on the run and is not checked.
+std::string dryRun(const Scenario& scenario) {
+    sim::resetWorld();
+    Desktop desktop;
+    std::string error = desktop.setUp(scenario);
+    for (const Event& event : scenario.events) {
+        if (!error.empty()) break;
+        error = desktop.apply(event);
+    }
+    sim::resetWorld();
+    return error;
+}
+
+// The user's action in Tarvello's menu or help window: "" when done, else why not; nullopt for
+// a change of the desktop.
+std::optional<std::string> userAction(const Action& action) {
+    if (const auto* menu = std::get_if<ChooseMenuItem>(&action)) return chooseMenuItem(menu->text);
+    if (const auto* click = std::get_if<ClickControl>(&action)) {
+        return clickInHelpWindow(click->text);
+    }
+    if (std::holds_alternative<CloseHelp>(action)) return closeHelpWindow();
+    return std::nullopt;
+}
+
+std::string actionText(const Event& event) {
+    if (const auto* menu = std::get_if<ChooseMenuItem>(&event.action)) return "menu " + menu->text;
+    if (const auto* click = std::get_if<ClickControl>(&event.action)) {
+        return "click " + click->text;
+    }
+    return actionName(event.action);
+}
+
+// One run: the world, its events, the instances and what the timeline and report make of them.
+class Run {
+  public:
+    Run(const Scenario& scenario, std::ostream* timeline, const std::string& title)
+        : scenario_(scenario) {
+        if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_);
+        sim::resetWorld();
+        desktop_.setUp(scenario);
+        if (timeline_) timeline_->intro(title);
+    }
+
+    nlohmann::json play(const std::vector<std::string>& arguments) {
+        const long handlesBefore = sim::liveHandles().total();
+        for (const Event& event : scenario_.events) {
+            sim::submitWorld(event.at, [this, &event] { perform(event); });
+        }
+        sim::setAfterTaskHook([this] { catchUp(); });
+        followProgramInstances([this] { started(); }, [this] { ending(); });
+        startProgramInstance(arguments);
+        catchUp();
+        sim::runUntil(scenario_.until);
+        const bool running = sim::instanceRunning();
+        report_.runEnding(scenario_, desktop_);
+        if (timeline_) timeline_->end(running);
+        followProgramInstances(nullptr, nullptr);
+        sim::setAfterTaskHook(nullptr);
+        endProgramInstance();
+        const long leaked = sim::liveHandles().total() - handlesBefore;
+        sim::resetWorld();
+        return report_.build(leaked);
+    }
+
+  private:
+    void perform(const Event& event) {
+        if (timeline_) timeline_->event(event);
+        const auto user = userAction(event.action);
+        if (!user) {
+            desktop_.apply(event);
+        } else if (!user->empty()) {
+            report_.unperformed({sim::now(), actionText(event), *user});
+            if (timeline_) timeline_->unperformed(*user);
+        }
+    }
+
+    void catchUp() {
+        if (timeline_) timeline_->catchUp();
+    }
+
+    void started() {
+        const std::vector<std::string>& arguments = report_.instanceStarted();
+        ++instances_;
+        if (timeline_) timeline_->instanceStarted(instances_, arguments);
+    }
+
+    void ending() {
+        if (timeline_) timeline_->instanceEnding(instances_);
+        report_.instanceEnding();
+    }
+
+    const Scenario& scenario_;
+    Desktop desktop_;
+    std::unique_ptr<Timeline> timeline_;
+    Report report_;
+    int instances_ = 0;
+};
+
+}  // namespace
+
+RunResult runScenario(const nlohmann::json& document,
+                      const std::vector<std::string>& programArguments, const std::string& title,
+                      std::ostream* timeline) {
+    const ParsedScenario parsed = parseScenario(document);
+    if (!parsed.error.empty()) return {parsed.error, nullptr};
+    if (std::string error = dryRun(parsed.scenario); !error.empty()) return {error, nullptr};
+    std::vector<std::string> arguments = parsed.scenario.arguments;
+    arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
+    Run run(parsed.scenario, timeline, title);
+    return {"", run.play(arguments)};
+}
+
+}  // namespace tarvello::runner

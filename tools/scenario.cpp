@@ -1,0 +1,123 @@
+#include "scenario.h"
+
+#include <algorithm>
+
+#include "scenario_parse.h"
+#include "text_format.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+// The run goes on this long after the last event when the scenario does not say.
+constexpr double kAfterLastEvent = 5.0;
+
+void readLoginItem(FieldReader& reader, const json& document, LoginItemSetup& setup) {
+    if (!document.contains("loginItem")) return;
+    const json& value = document["loginItem"];
+    if (!reader.object(value, "loginItem", {"status", "failRegister", "failUnregister"})) return;
+    reader.integer(value, "status", "loginItem", setup.status);
+    reader.boolean(value, "failRegister", "loginItem", setup.failRegister);
+    reader.boolean(value, "failUnregister", "loginItem", setup.failUnregister);
+}
+
+// Keys with a text value keep it; any other value is a key without a text.
+std::optional<platform::InfoDictionary> readInfo(const json& value) {
+    if (value.is_null()) return std::nullopt;
+    platform::InfoDictionary info;
+    for (const auto& [key, field] : value.items()) {
+        info[key] = field.is_string() ? std::optional(field.get<std::string>()) : std::nullopt;
+    }
+    return info;
+}
+
+void readBundle(FieldReader& reader, const json& document, Scenario& scenario) {
+    if (!document.contains("bundle")) return;
+    const json& value = document["bundle"];
+    if (!reader.object(value, "bundle", {"path", "info"})) return;
+    reader.string(value, "path", "bundle", scenario.bundlePath);
+    if (reader.ok() && scenario.bundlePath.empty()) reader.fail("bundle.path", "expected a path");
+    if (value.contains("info")) {
+        if (!value["info"].is_null() && !value["info"].is_object()) {
+            reader.fail("bundle.info", "expected an object or null");
+            return;
+        }
+        scenario.info = readInfo(value["info"]);
+    }
+}
+
+void readDefaults(FieldReader& reader, const json& document, Scenario& scenario) {
+    if (!document.contains("defaults")) return;
+    if (!document["defaults"].is_object()) {
+        reader.fail("defaults", "expected an object");
+        return;
+    }
+    scenario.defaults = document["defaults"];
+}
+
+void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
+    if (!document.contains("apps")) return;
+    const json& apps = document["apps"];
+    if (!apps.is_array()) {
+        reader.fail("apps", "expected an array");
+        return;
+    }
+    for (std::size_t i = 0; i < apps.size() && reader.ok(); ++i) {
+        AppSetup app = parseApp(reader, apps[i], item("apps", i));
+        for (const AppSetup& earlier : scenario.apps) {
+            if (reader.ok() && earlier.pid == app.pid) {
+                reader.fail(member(app.path, "pid"),
+                            "pid " + std::to_string(app.pid) + " is also " + earlier.path);
+            }
+        }
+        scenario.apps.push_back(std::move(app));
+    }
+}
+
+void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
+    if (!document.contains("events")) return;
+    const json& events = document["events"];
+    if (!events.is_array()) {
+        reader.fail("events", "expected an array");
+        return;
+    }
+    for (std::size_t i = 0; i < events.size() && reader.ok(); ++i) {
+        scenario.events.push_back(parseEvent(reader, events[i], item("events", i)));
+    }
+    std::stable_sort(scenario.events.begin(), scenario.events.end(),
+                     [](const Event& a, const Event& b) { return a.at < b.at; });
+}
+
+void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
+    const double last = scenario.events.empty() ? 0.0 : scenario.events.back().at;
+    scenario.until = last + kAfterLastEvent;
+    reader.seconds(document, "until", "", scenario.until);
+    if (reader.ok() && scenario.until < last) {
+        const Event& late = scenario.events.back();
+        reader.fail("until", "the run ends before " + late.path + " at " + decimal(late.at));
+    }
+}
+
+}  // namespace
+
+ParsedScenario parseScenario(const json& document) {
+    ParsedScenario parsed;
+    FieldReader reader;
+    Scenario& scenario = parsed.scenario;
+    if (reader.object(document, "",
+                      {"permission", "arguments", "defaults", "loginItem", "bundle", "apps",
+                       "events", "until"})) {
+        reader.boolean(document, "permission", "", scenario.permission);
+        reader.strings(document, "arguments", "", scenario.arguments);
+        readDefaults(reader, document, scenario);
+        readLoginItem(reader, document, scenario.loginItem);
+        readBundle(reader, document, scenario);
+        readApps(reader, document, scenario);
+        readEvents(reader, document, scenario);
+        readUntil(reader, document, scenario);
+    }
+    if (!reader.ok()) parsed.error = reader.error();
+    return parsed;
+}
+
+}  // namespace tarvello::runner

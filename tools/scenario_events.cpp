@@ -1,0 +1,144 @@
+// Reading a scenario's events: the time and the one action of each.
+
+#include <array>
+#include <limits>
+
+#include "scenario_parse.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+constexpr std::array<const char*, 11> kActions = {
+    "launch", "terminate",  "activate", "open",  "sheet",     "close",
+    "set",    "permission", "menu",     "click", "closeHelp",
+};
+// One name per alternative of Action, in its order.
+static_assert(kActions.size() == std::variant_size_v<Action>);
+
+Pid pidOf(FieldReader& reader, const json& value, const std::string& path) {
+    return readPid(reader, value, path).value_or(0);
+}
+
+// A window of an application: its number there.
+int windowNumber(FieldReader& reader, const json& object, const std::string& path) {
+    const auto number =
+        reader.integer(object["window"], member(path, "window"), 0, std::numeric_limits<int>::max(),
+                       "a window number, 0 or more");
+    return static_cast<int>(number.value_or(0));
+}
+
+bool fields(FieldReader& reader, const json& value, const std::string& path,
+            std::initializer_list<const char*> known, std::initializer_list<const char*> required) {
+    if (!reader.object(value, path, known)) return false;
+    for (const char* key : required) {
+        if (!reader.require(value, key, path)) return false;
+    }
+    return true;
+}
+
+Action openWindow(FieldReader& reader, const json& value, const std::string& path) {
+    OpenWindow open;
+    if (!fields(reader, value, path, {"pid", "window"}, {"pid", "window"})) return open;
+    open.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    open.window = value["window"];
+    return open;
+}
+
+Action addSheet(FieldReader& reader, const json& value, const std::string& path) {
+    AddSheet sheet;
+    if (!fields(reader, value, path, {"pid", "window", "sheet", "alsoWindowCreated"},
+                {"pid", "window", "sheet"})) {
+        return sheet;
+    }
+    sheet.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    sheet.window = windowNumber(reader, value, path);
+    sheet.sheet = value["sheet"];
+    reader.boolean(value, "alsoWindowCreated", path, sheet.alsoWindowCreated);
+    return sheet;
+}
+
+Action closeWindow(FieldReader& reader, const json& value, const std::string& path) {
+    CloseWindow close;
+    if (!fields(reader, value, path, {"pid", "window"}, {"pid", "window"})) return close;
+    close.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    close.window = windowNumber(reader, value, path);
+    return close;
+}
+
+Action setValue(FieldReader& reader, const json& value, const std::string& path) {
+    SetValue set;
+    if (!fields(reader, value, path, {"id", "value", "pid"}, {"id", "value"})) return set;
+    if (value.contains("pid")) set.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    reader.string(value, "id", path, set.id);
+    reader.number(value, "value", path, set.value);
+    return set;
+}
+
+std::string text(FieldReader& reader, const json& value, const std::string& path) {
+    return reader.string(value, path).value_or("");
+}
+
+Action closeHelp(FieldReader& reader, const json& value, const std::string& path) {
+    if (value != true) reader.fail(path, "expected true");
+    return CloseHelp{};
+}
+
+Action parseAction(FieldReader& reader, const std::string& name, const json& value,
+                   const std::string& path) {
+    if (name == "launch") return Launch{parseApp(reader, value, path)};
+    if (name == "terminate") return Terminate{pidOf(reader, value, path)};
+    if (name == "activate") return Activate{pidOf(reader, value, path)};
+    if (name == "open") return openWindow(reader, value, path);
+    if (name == "sheet") return addSheet(reader, value, path);
+    if (name == "close") return closeWindow(reader, value, path);
+    if (name == "set") return setValue(reader, value, path);
+    if (name == "permission") return SetPermission{reader.boolean(value, path).value_or(false)};
+    if (name == "menu") return ChooseMenuItem{text(reader, value, path)};
+    if (name == "click") return ClickControl{text(reader, value, path)};
+    return closeHelp(reader, value, path);
+}
+
+std::string actionList() {
+    std::string list;
+    for (const char* name : kActions) list += std::string(list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+}  // namespace
+
+const char* actionName(const Action& action) {
+    return kActions[action.index()];
+}
+
+Event parseEvent(FieldReader& reader, const json& value, const std::string& path) {
+    Event event;
+    event.path = path;
+    if (!value.is_object()) {
+        reader.fail(path, "expected an object");
+        return event;
+    }
+    std::vector<std::string> actions;
+    for (const auto& [key, field] : value.items()) {
+        if (key == "at") continue;
+        bool known = false;
+        for (const char* name : kActions) known = known || key == name;
+        if (!known) {
+            reader.fail(member(path, key), "unknown key");
+            return event;
+        }
+        actions.push_back(key);
+    }
+    if (!reader.require(value, "at", path)) return event;
+    reader.seconds(value, "at", path, event.at);
+    if (actions.empty()) {
+        reader.fail(path, "no action: give one of " + actionList());
+    } else if (actions.size() > 1) {
+        reader.fail(path, "more than one action: " + actions[0] + " and " + actions[1]);
+    } else {
+        event.action = parseAction(reader, actions[0], value[actions[0]], member(path, actions[0]));
+    }
+    return event;
+}
+
+}  // namespace tarvello::runner

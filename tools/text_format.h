@@ -1,0 +1,22 @@
+#pragma once
+
+// Numbers as the timeline, the report and the messages show them.
+
+#include <string>
+#include <vector>
+
+namespace tarvello::runner {
+
+// The shortest form that reads back as the same number: 0, 0.05, 12.5.
+std::string decimal(double value);
+// A time rounded to the millisecond, with all three decimals: "2.050".
+std::string milliseconds(double seconds);
+// A time rounded to the millisecond, as a number for the report.
+double roundedTime(double seconds);
+// The line broken at spaces into pieces of at most `width` characters where it can be; each
+// piece keeps the line's indent, and every one after the first is indented two more spaces.
+std::vector<std::string> wrapped(const std::string& line, std::size_t width);
+// A command line as a shell would take it, each word quoted where it needs it.
+std::string shellLine(const std::string& executable, const std::vector<std::string>& arguments);
+
+}  // namespace tarvello::runner

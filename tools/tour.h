@@ -1,0 +1,12 @@
+#pragma once
+
+// The built-in tour: the scenario tarvello-sim plays when it is given none.
+
+#include <string>
+
+namespace tarvello::runner {
+
+// The text of tests/data/scenarios/tour.json, built into the program.
+std::string builtInTour();
+
+}  // namespace tarvello::runner

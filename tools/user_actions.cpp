@@ -1,0 +1,52 @@
+#include "user_actions.h"
+
+#include "event_text.h"
+#include "help_window_state.h"
+#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/ui_sim.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+constexpr const char* kNotRunning = "Tarvello is not running";
+
+// The items that can be chosen, by the titles a scenario names them with.
+std::string menuItems() {
+    std::string items;
+    for (const platform::View& row : sim::menuContent().children) {
+        if (row.kind != platform::ViewKind::button && row.kind != platform::ViewKind::toggle) {
+            continue;
+        }
+        items += (items.empty() ? "" : ", ") + sim::controlTitle(row);
+    }
+    return items;
+}
+
+}  // namespace
+
+std::string chooseMenuItem(const std::string& text) {
+    if (!sim::instanceRunning()) return kNotRunning;
+    if (!sim::chooseMenuItem(text)) {
+        return "the menu has no item " + onScreen(text) + " (its items: " + menuItems() + ")";
+    }
+    return "";
+}
+
+std::string clickInHelpWindow(const std::string& text) {
+    if (!sim::instanceRunning()) return kNotRunning;
+    const auto window = helpWindow();
+    if (!window || !window->visible) return "the help window is not open";
+    if (!sim::click(*window, text)) return "the help window shows no " + onScreen(text);
+    return "";
+}
+
+std::string closeHelpWindow() {
+    if (!sim::instanceRunning()) return kNotRunning;
+    const auto window = helpWindow();
+    if (!window || !window->visible) return "the help window is not open";
+    sim::closeWindow(*window);
+    return "";
+}
+
+}  // namespace tarvello::runner
