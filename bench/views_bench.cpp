@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "app/entry.h"
+#include "app/model.h"
 #include "help/help_view.h"
 #include "menu/menu_content.h"
+#include "platform/sim/defaults_sim.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
 #include "program_instance.h"
@@ -12,11 +15,16 @@
 namespace tarvello {
 namespace {
 
-// One running program on a fresh desktop, for the length of a benchmark.
+// One running program on a fresh desktop, for the length of a benchmark; with the help window
+// open unless told otherwise.
 struct RunningProgram {
-    RunningProgram() {
+    explicit RunningProgram(bool withHelpWindow = true) {
         sim::resetWorld();
-        startProgramInstance({"--just-granted"});
+        if (!withHelpWindow)
+            sim::setDefault("helpShown", {platform::DefaultsObjectKind::boolean, true});
+        startProgramInstance(withHelpWindow ? std::vector<std::string>{"--just-granted"}
+                                            : std::vector<std::string>{});
+        sim::runFor(0.0);
     }
     ~RunningProgram() {
         endProgramInstance();
@@ -41,6 +49,19 @@ void BM_HelpViewRender(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(sim::renderWindow(tree, allOpen));
 }
 BENCHMARK(BM_HelpViewRender);
+
+// A Model change as the hosts take it: the notification, then on the next main-queue turn the
+// menu-bar scene and, once it exists (argument 1), the help window evaluate their trees again.
+void BM_RebuildAfterModelChange(benchmark::State& state) {
+    RunningProgram program(state.range(0) == 1);
+    const std::shared_ptr<Model> model = applicationModel();
+    for (auto _ : state) {
+        model->setEnabled(!model->enabled());
+        sim::runFor(0.0);
+    }
+    state.counters["help windows"] = static_cast<double>(sim::windows().size());
+}
+BENCHMARK(BM_RebuildAfterModelChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuBody(benchmark::State& state) {
     RunningProgram program;

@@ -3,13 +3,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/entry.h"
+#include "app/model.h"
+#include "live_heap.h"
 #include "platform/sim/accessibility_sim.h"
+#include "platform/sim/permission_sim.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_sim.h"
 #include "platform/sim/world.h"
+#include "program_instance.h"
 #include "watcher/watcher.h"
 
 namespace {
@@ -93,8 +101,87 @@ void scheduleChecksOnly(benchmark::State& state) {
     resetAll();
 }
 
+// The Save fixture cut in two: its document window without the sheet, and the sheet.
+std::pair<nlohmann::json, nlohmann::json> documentAndSheet() {
+    std::ifstream file(std::string(TARVELLO_SOURCE_DIR) +
+                       "/tests/data/dialogs/save-sheet-column.json");
+    nlohmann::json document = nlohmann::json::parse(file)["windows"][0];
+    auto& children = document["children"];
+    const auto sheet = std::find_if(children.begin(), children.end(), [](const auto& child) {
+        return child.value("role", "") == "AXSheet";
+    });
+    nlohmann::json sheetTree = *sheet;
+    children.erase(sheet);
+    return {document, sheetTree};
+}
+
+// One event end to end in a running program: a Save sheet opens on a document window, its two
+// notifications reach the observer, both series of checks run, the fix is counted and the views
+// re-read the Model. The resync and poll timers run too, as they do between events.
+void fullEventEndToEnd(benchmark::State& state) {
+    resetAll();
+    sim::setTrusted(true);
+    sim::addApplication(kEditor);
+    sim::setRunningApplications({{kEditor, "/Applications/TextEdit.app", 0, "TextEdit"}});
+    const auto [document, sheet] = documentAndSheet();
+    const sim::NodePtr window = sim::openWindow(kEditor, document).element;
+    startProgramInstance();
+    sim::runFor(2.0);
+    std::size_t requests = 0;
+    for (auto _ : state) {
+        // Building the sheet is the other application's work; its notifications wait queued.
+        state.PauseTiming();
+        sim::clearLogs();
+        const sim::LoadResult opened = sim::addSheet(window, sheet, true);
+        state.ResumeTiming();
+        sim::runFor(1.5);
+        state.PauseTiming();
+        requests = sim::requests().size();
+        sim::closeWindow(opened.element);
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["fixed"] = benchmark::Counter(
+        static_cast<double>(applicationModel()->fixedCount()), benchmark::Counter::kAvgIterations);
+    endProgramInstance();
+    resetAll();
+}
+
+// What observing one application keeps: the watcher's entry with its observer and run-loop
+// source, and the simulated system's records of them, averaged over a desktop of 100.
+void memoryPerObservedApplication(benchmark::State& state) {
+    resetAll();
+    const auto applications = desktopOf(100);
+    Watcher& watcher = Watcher::shared();
+    watcher.start();
+    const auto observe = [&watcher](std::vector<platform::RunningApplication> running) {
+        sim::setRunningApplications(std::move(running));
+        watcher.syncApps();
+        sim::runFor(2.0);
+        sim::clearLogs();
+    };
+    // Once through, so that logs and queues have grown to their working size.
+    observe(applications);
+    observe({});
+    double perApplication = 0.0;
+    for (auto _ : state) {
+        sim::setRunningApplications(applications);
+        const auto before = static_cast<double>(bench::liveHeapBytes());
+        observe(applications);
+        perApplication = (static_cast<double>(bench::liveHeapBytes()) - before) /
+                         static_cast<double>(watcher.observers.size());
+        state.PauseTiming();
+        observe({});
+        state.ResumeTiming();
+    }
+    state.counters["bytes per application"] = perApplication;
+    resetAll();
+}
+
 }  // namespace
 
+BENCHMARK(fullEventEndToEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memoryPerObservedApplication)->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(scheduleChecksOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(syncAppsTick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eventOnSaveSheet)->Unit(benchmark::kMicrosecond);
