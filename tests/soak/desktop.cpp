@@ -15,7 +15,6 @@ namespace {
 using nlohmann::json;
 using platform::AXError;
 
-constexpr Pid kFirstPid = 500;
 constexpr std::size_t kMostRunning = 16;
 constexpr std::size_t kMostUnresponsive = 3;
 constexpr std::size_t kMostWindows = 4;
