@@ -186,6 +186,13 @@ void Checks::checkLoginItem() {
     }
 }
 
+// A withdrawal shows at the next poll; a grant restarts the program, which then has it.
+void Checks::checkPermission() {
+    if (applicationModel()->trusted() != user_.permissionGranted) {
+        fail("the Model's permission is not the system's");
+    }
+}
+
 void Checks::whenQuiet() {
     afterEvent();
     if (!running()) return;
@@ -197,6 +204,7 @@ void Checks::whenQuiet() {
     checkFailures(false);
     checkEveryEligibleObserved();
     checkLoginItem();
+    checkPermission();
 }
 
 void Checks::atEnd() {

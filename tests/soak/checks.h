@@ -18,6 +18,7 @@ namespace tarvello::soak {
 
 struct UserChoices {
     bool switchedOn = true;
+    bool permissionGranted = true;  // in the system's settings
 };
 
 class Checks {
@@ -55,6 +56,7 @@ class Checks {
     void checkFailures(bool lagging);
     void checkEveryEligibleObserved();
     void checkLoginItem();
+    void checkPermission();
     bool recentlyQuit(Pid pid, bool lagging, bool notificationCounts);
 
     const Desktop& desktop_;

@@ -56,7 +56,6 @@ class Soak {
     Desktop desktop_;
     UserChoices user_;
     Checks checks_;
-    bool trusted_ = true;
 };
 
 std::vector<Event> Soak::events() {
@@ -136,8 +135,8 @@ bool Soak::switchFixer(bool from, bool to) {
 }
 
 bool Soak::setPermission(bool granted) {
-    if (trusted_ == granted) return false;
-    trusted_ = granted;
+    if (user_.permissionGranted == granted) return false;
+    user_.permissionGranted = granted;
     sim::setTrusted(granted);
     return true;
 }
@@ -159,7 +158,8 @@ Report Soak::run(int count) {
     sim::setAfterTaskHook([this] { checks_.afterTask(); });
     desktop_.begin();
     for (int i = 0; i < kApplicationsAtStart; ++i) desktop_.launch();
-    setPermission(random_.chance(0.9));
+    user_.permissionGranted = random_.chance(0.9);
+    sim::setTrusted(user_.permissionGranted);
     sim::submitWorld(sim::now(), [] { startProgramInstance(); });
     sim::runFor(kLongestGap);
     checks_.afterEvent();
