@@ -174,6 +174,8 @@ void Desktop::setRegistration(Pid pid, SoakApp& app, Registration registration) 
 
 bool Desktop::launch() {
     if (running_.size() >= kMostRunning) return false;
+    // Pids are never reused, and none is the program's own.
+    if (nextPid_ == platform::currentPid()) ++nextPid_;
     const Pid pid = nextPid_++;
     const std::string name = "App " + std::to_string(pid);
     SoakApp app;
