@@ -5,14 +5,6 @@
 
 namespace tarvello::runner {
 
-std::string member(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
-}
-
-std::string item(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
-
 bool FieldReader::fail(const std::string& path, const std::string& what) {
     if (error_.empty()) error_ = path.empty() ? what : path + ": " + what;
     return false;

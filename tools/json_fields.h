@@ -11,13 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/json_path.h"
+
 namespace tarvello::runner {
 
 using nlohmann::json;
 
-// "a.b" (or "b" at the top), and "a[3]".
-std::string member(const std::string& path, const std::string& key);
-std::string item(const std::string& path, std::size_t index);
+using sim::item;
+using sim::member;
 
 // Keeps the first fault only, so a caller reads every field without checks and looks once at
 // the end. A read at a path where a field is absent leaves the output as it was.

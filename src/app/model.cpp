@@ -1,8 +1,6 @@
 #include "app/model.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "help/help_window.h"
 #include "platform/defaults.h"
@@ -35,12 +33,6 @@ bool loginItemEnabled() {
     return platform::loginItemStatus() == platform::kLoginItemEnabled;
 }
 
-// Any element may match, the program path included; variants such as "-just-granted" do not.
-bool hasArgument(const std::string& argument) {
-    const std::vector<std::string> arguments = platform::processArguments();
-    return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
-}
-
 }  // namespace
 
 std::shared_ptr<Model> Model::create() {
@@ -56,7 +48,7 @@ void Model::construct() {
     fixedCount_ = 0;
     enabled_ = enabledAtStart();
     launchAtLogin_ = loginItemEnabled();
-    justGranted_ = hasArgument(kJustGrantedArgument);
+    justGranted_ = platform::hasProcessArgument(kJustGrantedArgument);
     timer_.reset();
     Watcher::shared().enabled.store(enabled_, std::memory_order_relaxed);
     Watcher::shared().onChange = [weak = weak_from_this()] {

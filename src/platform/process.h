@@ -2,6 +2,7 @@
 
 // This process: its arguments, pid, standard output, other processes and termination.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace tarvello::platform {
 
 // The process's argument list, the program path first (NSProcessInfo.arguments).
 std::vector<std::string> processArguments();
+
+// True when some argument equals `argument` exactly, the program path included; variants such
+// as "-debug" or "--debug=1" do not count.
+inline bool hasProcessArgument(const std::string& argument) {
+    const std::vector<std::string> arguments = processArguments();
+    return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+}
 // getpid().
 Pid currentPid();
 

@@ -1,6 +1,5 @@
 #include "watcher/watcher.h"
 
-#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,10 +76,7 @@ void keepOnly(std::map<Pid, Value>& map, const std::set<Pid>& pids) {
 
 bool debugOutput() {
     auto& flag = debugFlag();
-    if (!flag) {
-        const auto arguments = platform::processArguments();
-        flag = std::find(arguments.begin(), arguments.end(), "--debug") != arguments.end();
-    }
+    if (!flag) flag = platform::hasProcessArgument("--debug");
     return *flag;
 }
 

@@ -5,20 +5,13 @@
 #include <limits>
 
 #include "platform/sim/ax_world.h"
+#include "platform/sim/json_path.h"
 
 namespace tarvello::sim {
 
 namespace {
 
 using nlohmann::json;
-
-std::string member(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
-}
-
-std::string item(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
 
 const std::map<std::string, std::string>& stringKeys() {
     static const std::map<std::string, std::string> keys = {
