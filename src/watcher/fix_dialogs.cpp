@@ -6,7 +6,6 @@ namespace tarvello {
 
 namespace {
 
-constexpr float kMessagingTimeout = 0.25f;
 // The identifiers AppKit gives its Open and Save panels.
 constexpr const char* kOpenPanelMarker = "open-panel";
 constexpr const char* kSavePanelMarker = "save-panel";

@@ -16,7 +16,6 @@ using platform::WorkspaceNotification;
 
 namespace {
 
-constexpr float kMessagingTimeout = 0.25f;
 constexpr double kResyncInterval = 3.0;
 
 std::shared_ptr<Watcher>& sharedInstance() {
