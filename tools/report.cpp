@@ -183,7 +183,7 @@ void Report::runEnding(const Scenario& scenario, const Desktop& desktop) {
         {"revealed", sim::revealedFiles()},
         {"prompts", sim::promptsShown()},
         {"stdout", outputLines()},
-        {"requests", sim::requests().size()},
+        {"requests", sim::requestCount()},
     };
 }
 

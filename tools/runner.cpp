@@ -68,6 +68,9 @@ class Run {
             sim::submitWorld(event.at, [this, &event] { perform(event); });
         }
         sim::setAfterTaskHook([this] { catchUp(); });
+        if (timeline_) {
+            sim::setRequestListener([this](const sim::Request& r) { timeline_->request(r); });
+        }
         followProgramInstances([this] { started(); }, [this] { ending(); });
         startProgramInstance(arguments);
         catchUp();
@@ -77,6 +80,7 @@ class Run {
         if (timeline_) timeline_->end(running);
         followProgramInstances(nullptr, nullptr);
         sim::setAfterTaskHook(nullptr);
+        sim::setRequestListener(nullptr);
         endProgramInstance();
         const long leaked = sim::liveHandles().total() - handlesBefore;
         sim::resetWorld();

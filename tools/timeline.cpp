@@ -33,10 +33,13 @@ bool registered(platform::AXError code) {
     return code == 0 || code == platform::kAXErrorNotificationAlreadyRegistered;
 }
 
-std::vector<Attempt> attempts(const std::vector<sim::Request>& requests, std::size_t from) {
+bool isObserverRequest(const sim::Request& request) {
+    return request.operation == "observerCreate" || request.operation == "observerAddNotification";
+}
+
+std::vector<Attempt> attempts(const std::vector<sim::Request>& requests) {
     std::vector<Attempt> found;
-    for (std::size_t i = from; i < requests.size(); ++i) {
-        const sim::Request& request = requests[i];
+    for (const sim::Request& request : requests) {
         if (request.operation == "observerCreate") {
             found.push_back({request.pid, request.result, {}});
         } else if (request.operation == "observerAddNotification" && !found.empty() &&
@@ -170,8 +173,7 @@ void Timeline::stdoutLines() {
 }
 
 void Timeline::attaches() {
-    const auto& requests = sim::requests();
-    for (const Attempt& attempt : attempts(requests, requests_)) {
+    for (const Attempt& attempt : attempts(observerRequests_)) {
         const std::string app = desktop_.appName(attempt.pid);
         if (attempt.create != 0) {
             line("Tarvello cannot make an observer for " + app + " (" +
@@ -191,7 +193,11 @@ void Timeline::attaches() {
         }
         line(text);
     }
-    requests_ = requests.size();
+    observerRequests_.clear();
+}
+
+void Timeline::request(const sim::Request& request) {
+    if (isObserverRequest(request)) observerRequests_.push_back(request);
 }
 
 void Timeline::writes() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "platform/sim/accessibility_sim.h"
 #include "scenario.h"
 
 namespace tarvello::runner {
@@ -27,6 +28,8 @@ class Timeline {
     void instanceEnding(int number);
     // Tells what changed since the last call.
     void catchUp();
+    // Sees each accessibility request as it is made; the log itself is not kept on a long run.
+    void request(const sim::Request& request);
     void end(bool running);
 
   private:
@@ -46,7 +49,7 @@ class Timeline {
     const Desktop& desktop_;
     std::size_t prompts_ = 0;
     std::size_t printed_ = 0;
-    std::size_t requests_ = 0;
+    std::vector<sim::Request> observerRequests_;
     std::size_t writes_ = 0;
     std::size_t launches_ = 0;
     std::size_t loginCalls_ = 0;

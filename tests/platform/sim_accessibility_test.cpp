@@ -174,6 +174,34 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     EXPECT_EQ(writes()[2].result, platform::kAXErrorInvalidUIElement);
 }
 
+// With the log off, requests are still counted and seen by the listener, and writes still
+// logged; the scope keeps the log only while it lives.
+TEST_F(AccessibilityTest, RequestLogCanBeOffWhileCountsAndWritesStay) {
+    load(kPid, kScrollArea);
+    const Element bar = elementFor(findElement(kPid, "bar"));
+    std::vector<std::string> heard;
+    setRequestListener([&heard](const Request& request) { heard.push_back(request.operation); });
+    keepRequestLog(false);
+    platform::copyAttributeValue(bar, "AXRole");
+    {
+        const KeptRequestLog kept;
+        platform::copyAttributeValue(bar, "AXValue");
+    }
+    platform::setAttributeValue(bar, "AXValue", 1.0);
+    const bool keptAfterScope = requestLogKept();
+    keepRequestLog(true);
+    EXPECT_FALSE(keptAfterScope);
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_EQ(requests()[0].attribute, "AXValue");
+    EXPECT_EQ(requestCount(), 3u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"copyAttributeValue", "copyAttributeValue",
+                                               "setAttributeValue"}));
+    ASSERT_EQ(writes().size(), 1u);
+    EXPECT_EQ(writes()[0].element, "bar");
+    clearLogs();
+    EXPECT_EQ(requestCount(), 0u);
+}
+
 // A write names the task that queued the writing task, so a check's write leads back to the
 // event that scheduled it.
 TEST_F(AccessibilityTest, WritesRecordTheTaskThatQueuedTheirs) {

@@ -50,6 +50,24 @@ TEST_F(SimDispatch, ATaskThatTakesTimeHoldsUpOnlyItsOwnQueue) {
               (std::vector<std::string>{"slow@600", "main@300", "waited@600", "posted@600"}));
 }
 
+// Tasks held up by a slow one run in the order they fell due, not the order they were queued:
+// after a slow check, a check due earlier must not run late. The same holds across queues for
+// tasks that can start at the same moment.
+TEST_F(SimDispatch, TasksHeldUpBySlowWorkRunInDueOrder) {
+    SerialQueue queue("slow", platform::QualityOfService::userInitiated);
+    queue.asyncAfter(0.1, [this] {
+        sim::advanceClock(0.5);
+        mark("slow");
+    });
+    queue.asyncAfter(0.4, [this] { mark("due400"); });
+    queue.asyncAfter(0.2, [this] { mark("due200"); });
+    queue.asyncAfter(0.3, [this] { mark("due300"); });
+    sim::submit(sim::kMainQueue, 0.6, [this] { mark("main600"); });
+    sim::runFor(1.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"slow@600", "due200@600", "due300@600", "due400@600",
+                                               "main600@600"}));
+}
+
 TEST_F(SimDispatch, KnowsWhichQueueRunsAndCountsMainOnlyBreaches) {
     SerialQueue queue("Tarvello.ax", platform::QualityOfService::userInitiated);
     bool onMainInSerial = true;

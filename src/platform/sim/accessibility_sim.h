@@ -7,6 +7,7 @@
 // described in tests/data/README.md.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,7 +114,8 @@ std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(Pid pid);
 
 // Every call that creates an element or an observer or asks something of one, in order; handle
-// copies and run-loop source calls are not requests.
+// copies and run-loop source calls are not requests. The log grows with every request, so a long
+// run keeps only the count and lets a listener pick out what it needs.
 struct Request {
     std::string operation;  // the platform function, e.g. "copyAttributeValue"
     Pid pid = 0;
@@ -121,7 +123,26 @@ struct Request {
     std::string attribute;  // the attribute or notification, "" for other operations
     AXError result = platform::kAXErrorSuccess;
 };
+// The requests made while the log was kept (since the last clearLogs or reset).
 const std::vector<Request>& requests();
+// Every request since the last clearLogs or reset, kept or not.
+std::size_t requestCount();
+// Whether requests() grows; on until turned off, and unchanged by resets.
+void keepRequestLog(bool keep);
+bool requestLogKept();
+// Keeps the log while it lives, then restores the setting it found.
+class KeptRequestLog {
+  public:
+    KeptRequestLog() : before_(requestLogKept()) { keepRequestLog(true); }
+    ~KeptRequestLog() { keepRequestLog(before_); }
+    KeptRequestLog(const KeptRequestLog&) = delete;
+    KeptRequestLog& operator=(const KeptRequestLog&) = delete;
+
+  private:
+    bool before_;
+};
+// Called with each request as it is made, kept or not; nullptr removes it, and so does a reset.
+void setRequestListener(std::function<void(const Request&)> listener);
 
 // Every attempted write, in order.
 struct Write {

@@ -74,11 +74,12 @@ AXError read(const Node& node, const std::string& attribute, platform::Value* va
 
 }  // namespace
 
-void record(const char* operation, const platform::Element& element, const std::string& attribute,
-            AXError result) {
+Request record(const char* operation, const platform::Element& element,
+               const std::string& attribute, AXError result) {
     const OpaqueElement* handle = element.get();
-    world().requests.push_back(
-        {operation, handle ? handle->pid : 0, describe(handle), attribute, result});
+    Request request{operation, handle ? handle->pid : 0, describe(handle), attribute, result};
+    record(request);
+    return request;
 }
 
 AXError message(const platform::Element& element, NodePtr* node) {
@@ -177,8 +178,7 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     const std::optional<double> previous = node ? sim::value(node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
-    sim::record("setAttributeValue", element, attribute, result);
-    const sim::Request& request = sim::world().requests.back();
+    const sim::Request request = sim::record("setAttributeValue", element, attribute, result);
     sim::world().writes.push_back({sim::now(), request.pid, request.element, attribute, value,
                                    result, previous, sim::currentTaskOrigin()});
     return result;

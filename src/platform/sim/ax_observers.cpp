@@ -100,7 +100,7 @@ AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
         ++live().observers;
         *out->out() = state->handle;
     }
-    world().requests.push_back({"observerCreate", pid, "", "", result});
+    sim::record(sim::Request{"observerCreate", pid, "", "", result});
     return result;
 }
 

@@ -44,12 +44,40 @@ const std::vector<Request>& requests() {
     return world().requests;
 }
 
+namespace {
+bool keptLog = true;
+}
+
+std::size_t requestCount() {
+    return world().requestCount;
+}
+
+void keepRequestLog(bool keep) {
+    keptLog = keep;
+}
+
+bool requestLogKept() {
+    return keptLog;
+}
+
+void setRequestListener(std::function<void(const Request&)> listener) {
+    world().requestListener = std::move(listener);
+}
+
+void record(Request request) {
+    World& w = world();
+    ++w.requestCount;
+    if (w.requestListener) w.requestListener(request);
+    if (keptLog) w.requests.push_back(std::move(request));
+}
+
 const std::vector<Write>& writes() {
     return world().writes;
 }
 
 void clearLogs() {
     world().requests.clear();
+    world().requestCount = 0;
     world().writes.clear();
 }
 

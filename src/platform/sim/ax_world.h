@@ -51,6 +51,8 @@ struct World {
     std::optional<float> systemWideTimeout;
     double latency = 0.0;
     std::vector<Request> requests;
+    std::size_t requestCount = 0;
+    std::function<void(const Request&)> requestListener;
     std::vector<Write> writes;
     std::map<Pid, AXError> observerCreateResults;
     std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
@@ -123,7 +125,9 @@ platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePt
 // A request that goes to the element's application: the element it reaches, or the error it
 // ends with (after the time an unresponsive application costs).
 AXError message(const platform::Element& element, NodePtr* node);
-void record(const char* operation, const platform::Element& element, const std::string& attribute,
-            AXError result);
+Request record(const char* operation, const platform::Element& element,
+               const std::string& attribute, AXError result);
+// Counts the request, shows it to the listener and keeps it while the log is kept.
+void record(Request request);
 
 }  // namespace tarvello::sim

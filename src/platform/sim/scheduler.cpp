@@ -1,8 +1,9 @@
 #include "platform/sim/scheduler.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/sim/clock.h"
@@ -12,7 +13,6 @@ namespace tarvello::sim {
 namespace {
 
 struct PendingTask {
-    int queue;
     double due;
     std::uint64_t sequence;
     std::uint64_t origin;
@@ -20,14 +20,34 @@ struct PendingTask {
     std::function<void()> task;
 };
 
+// A serial queue takes its tasks in the order they fall due (ties in the order they came), as a
+// delayed submission joins its queue only when its delay has passed.
+bool dueLater(const PendingTask& a, const PendingTask& b) {
+    return a.due > b.due || (a.due == b.due && a.sequence > b.sequence);
+}
+
+// Where a queue's next task stands among all queues: by start, then due time, then arrival.
+struct HeadKey {
+    double start;
+    double due;
+    std::uint64_t sequence;
+    int queue;
+    auto operator<=>(const HeadKey&) const = default;
+};
+
 struct QueueState {
     std::string label;
     double busyUntil = 0.0;
+    std::vector<PendingTask> heap;  // a min-heap under dueLater
+    std::optional<HeadKey> key;
 };
 
+// Each queue keeps its own heap and the set holds one entry per non-empty queue, so picking the
+// next task costs a logarithm of the pending work, not a scan of it.
 struct Scheduler {
-    std::vector<PendingTask> pending;
-    std::map<int, QueueState> queues{{kMainQueue, {"main", 0.0}}};
+    std::map<int, QueueState> queues{{kMainQueue, {"main", 0.0, {}, {}}}};
+    std::set<HeadKey> heads;
+    std::size_t pendingCount = 0;
     std::uint64_t nextSequence = 0;
     int nextQueue = 1;
     int runningQueue = -1;
@@ -44,18 +64,14 @@ Scheduler& scheduler() {
     return instance;
 }
 
-double startOf(const PendingTask& task) {
-    return std::max(task.due, scheduler().queues[task.queue].busyUntil);
-}
-
-// The task that starts first; ties go to the one submitted first.
-std::vector<PendingTask>::iterator nextTask() {
-    auto& pending = scheduler().pending;
-    return std::min_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
-        const double startA = startOf(a);
-        const double startB = startOf(b);
-        return startA < startB || (startA == startB && a.sequence < b.sequence);
-    });
+void refreshHead(int queue, QueueState& state) {
+    auto& heads = scheduler().heads;
+    if (state.key) heads.erase(*state.key);
+    state.key.reset();
+    if (state.heap.empty()) return;
+    const PendingTask& head = state.heap.front();
+    state.key = HeadKey{std::max(head.due, state.busyUntil), head.due, head.sequence, queue};
+    heads.insert(*state.key);
 }
 
 void runDeferred() {
@@ -66,20 +82,38 @@ void runDeferred() {
 
 void push(int queue, double due, int instance, std::function<void()> task) {
     auto& s = scheduler();
-    s.pending.push_back({queue, due, s.nextSequence++, s.runningTask, instance, std::move(task)});
+    auto& state = s.queues[queue];
+    state.heap.push_back({due, s.nextSequence++, s.runningTask, instance, std::move(task)});
+    std::push_heap(state.heap.begin(), state.heap.end(), dueLater);
+    ++s.pendingCount;
+    refreshHead(queue, state);
 }
 
-void runTask(std::vector<PendingTask>::iterator position) {
+// The start of the task that runs next; none when nothing is pending.
+std::optional<double> nextStart() {
+    const auto& heads = scheduler().heads;
+    if (heads.empty()) return std::nullopt;
+    return heads.begin()->start;
+}
+
+void runNext() {
     auto& s = scheduler();
-    PendingTask task = std::move(*position);
-    s.pending.erase(position);
-    const double start = std::max(startOf(task), now());
+    const HeadKey head = *s.heads.begin();
+    auto& state = s.queues[head.queue];
+    std::pop_heap(state.heap.begin(), state.heap.end(), dueLater);
+    PendingTask task = std::move(state.heap.back());
+    state.heap.pop_back();
+    --s.pendingCount;
+    refreshHead(head.queue, state);
+    const double start = std::max(head.start, now());
     setClock(start);
-    s.runningQueue = task.queue;
+    s.runningQueue = head.queue;
     s.runningTask = task.sequence + 1;
     s.runningOrigin = task.origin;
     task.task();
-    s.queues[task.queue].busyUntil = now();
+    auto& ran = s.queues[head.queue];
+    ran.busyUntil = now();
+    refreshHead(head.queue, ran);
     s.runningQueue = -1;
     s.runningTask = 0;
     s.runningOrigin = 0;
@@ -88,23 +122,22 @@ void runTask(std::vector<PendingTask>::iterator position) {
     if (s.afterTask) s.afterTask();
 }
 
+void runWhileStartingBy(double time) {
+    runDeferred();
+    for (auto start = nextStart(); start && *start <= time; start = nextStart()) runNext();
+}
+
 }  // namespace
 
 bool runNextTask() {
     runDeferred();
-    if (scheduler().pending.empty()) return false;
-    runTask(nextTask());
+    if (!nextStart()) return false;
+    runNext();
     return true;
 }
 
 void runUntil(double time) {
-    runDeferred();
-    auto& pending = scheduler().pending;
-    while (!pending.empty()) {
-        auto next = nextTask();
-        if (startOf(*next) > time) break;
-        runTask(next);
-    }
+    runWhileStartingBy(time);
     if (time > now()) setClock(time);
 }
 
@@ -113,14 +146,7 @@ void runFor(double seconds) {
 }
 
 void runUntilIdle(double limit) {
-    runDeferred();
-    const double end = now() + limit;
-    auto& pending = scheduler().pending;
-    while (!pending.empty()) {
-        auto next = nextTask();
-        if (startOf(*next) > end) break;
-        runTask(next);
-    }
+    runWhileStartingBy(now() + limit);
 }
 
 std::string currentQueueLabel() {
@@ -132,7 +158,7 @@ int mainQueueViolations() {
     return scheduler().violations;
 }
 std::size_t pendingTaskCount() {
-    return scheduler().pending.size();
+    return scheduler().pendingCount;
 }
 void setAfterTaskHook(std::function<void()> hook) {
     scheduler().afterTask = std::move(hook);
@@ -150,9 +176,13 @@ void beginInstance(int instance) {
 }
 
 void dropInstanceTasks(int instance) {
-    auto& pending = scheduler().pending;
-    std::erase_if(pending,
-                  [instance](const PendingTask& task) { return task.instance == instance; });
+    auto& s = scheduler();
+    for (auto& [queue, state] : s.queues) {
+        s.pendingCount -= std::erase_if(
+            state.heap, [instance](const PendingTask& task) { return task.instance == instance; });
+        std::make_heap(state.heap.begin(), state.heap.end(), dueLater);
+        refreshHead(queue, state);
+    }
 }
 
 void submit(int queue, double due, std::function<void()> task) {
@@ -170,7 +200,7 @@ void afterCurrentTask(std::function<void()> action) {
 int makeQueue(const std::string& label) {
     auto& s = scheduler();
     const int queue = s.nextQueue++;
-    s.queues[queue] = {label, 0.0};
+    s.queues[queue] = {label, 0.0, {}, {}};
     return queue;
 }
 

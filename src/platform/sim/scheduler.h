@@ -3,9 +3,11 @@
 // One discrete-event scheduler in virtual time for every queue of the simulated desktop: the
 // main queue, serial queues with delayed submission and repeating main-run-loop timers.
 //
-// Each queue runs one task at a time. A task starts at its due time, or when its queue is free
-// again if an earlier task there took virtual time (a blocking request). While a task runs,
-// sim::now() is that task's own clock; anything it posts is due from that moment.
+// Each queue runs one task at a time, in the order its tasks fall due. A task starts at its due
+// time, or when its queue is free again if an earlier task there took virtual time (a blocking
+// request). Tasks that can start at the same moment, on any queues, run in order of due time,
+// then in the order they were submitted. While a task runs, sim::now() is that task's own clock;
+// anything it posts is due from that moment.
 
 #include <cstdint>
 #include <functional>
