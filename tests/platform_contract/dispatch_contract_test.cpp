@@ -83,6 +83,20 @@ TEST_F(Dispatch, DelayedTasksRunInDueOrderNoEarlierThanDue) {
     }
 }
 
+TEST_F(Dispatch, DelayedTasksKeepDueOrderBehindAnOverrunningTask) {
+    SerialQueue queue("contract.overrun", QualityOfService::userInitiated);
+    Journal journal;
+    queue.asyncAfter(0.05, [&] {
+        occupyFor(0.5);
+        journal.add("long");
+    });
+    // Both fall due while the long task runs; the later-due one is submitted first.
+    queue.asyncAfter(0.3, [&] { journal.add("due 0.3"); });
+    queue.asyncAfter(0.2, [&] { journal.add("due 0.2"); });
+    ASSERT_TRUE(runMainUntil([&] { return journal.size() == 3; }, 5.0));
+    EXPECT_EQ(journal.entries(), (std::vector<std::string>{"long", "due 0.2", "due 0.3"}));
+}
+
 TEST_F(Dispatch, RepeatingTimerFiresOnTheMainQueueEveryIntervalUntilInvalidated) {
     constexpr double kInterval = 0.2;
     std::vector<double> firedAt;
