@@ -556,6 +556,23 @@ TEST_F(AccessibilityTest, NewWindowsAndSheetsReachOnlyListeningObservers) {
     EXPECT_TRUE(deliveries.empty());
 }
 
+// -25209 says the notification is there already: the observer hears it.
+TEST_F(AccessibilityTest, AnAlreadyRegisteredAnswerLeavesTheNotificationRegistered) {
+    addApplication(kPid);
+    for (const char* notification : {"AXWindowCreated", "AXSheetCreated"}) {
+        setNotificationResults(kPid, notification,
+                               {platform::kAXErrorNotificationAlreadyRegistered}, 0);
+    }
+    Listener listening(kPid, true);
+    EXPECT_EQ(listeners(kPid, "AXWindowCreated"), 1);
+    EXPECT_EQ(listeners(kPid, "AXSheetCreated"), 1);
+    deliveries.clear();
+    openWindow(kPid, json::object());
+    runUntilIdle();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].notification, "AXWindowCreated");
+}
+
 TEST_F(AccessibilityTest, ASourceRemovedBeforeDeliveryStopsTheCallback) {
     addApplication(kPid);
     Listener listening(kPid, true);
