@@ -91,6 +91,16 @@ bool isProcessTrusted() {
     return AXIsProcessTrusted();
 }
 
+bool sameElement(const Element& a, const Element& b) {
+    // CFEqual requires both arguments.
+    if (!a || !b) return !a && !b;
+    return CFEqual(ax(a), ax(b));
+}
+
+std::size_t elementHash(const Element& element) {
+    return element ? CFHash(ax(element)) : 0;
+}
+
 Element createSystemWide() {
     return adoptElement(AXUIElementCreateSystemWide());
 }

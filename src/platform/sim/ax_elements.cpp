@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "platform/accessibility.h"
 #include "platform/sim/ax_world.h"
@@ -114,6 +115,21 @@ OpaqueElement* ElementTraits::retain(OpaqueElement* element) {
 }
 void ElementTraits::release(OpaqueElement* element) {
     sim::releaseHandle(element, live().elements);
+}
+
+// An element is its kind, its application and, below the application, its node.
+bool sameElement(const Element& a, const Element& b) {
+    const OpaqueElement* x = a.get();
+    const OpaqueElement* y = b.get();
+    if (!x || !y) return x == y;
+    return x->kind == y->kind && x->pid == y->pid && x->node == y->node;
+}
+
+std::size_t elementHash(const Element& element) {
+    const OpaqueElement* handle = element.get();
+    if (!handle) return 0;
+    const std::size_t node = std::hash<const sim::Node*>()(handle->node.get());
+    return node ^ (std::hash<Pid>()(handle->pid) * 31 + static_cast<std::size_t>(handle->kind));
 }
 
 Element createSystemWide() {
