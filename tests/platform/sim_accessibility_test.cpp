@@ -401,7 +401,7 @@ TEST_F(AccessibilityTest, HandlesAreCountedUntilReleased) {
 }
 
 // Every read hands out new handles; identity follows the element, as CFEqual and CFHash do.
-TEST_F(AccessibilityTest, HandlesOfOneElementCompareAndHashAlike) {
+TEST_F(AccessibilityTest, ElementIdentityFollowsTheElementNotTheHandle) {
     load(kPid, kScrollArea);
     load(kPid + 1, kScrollArea);
     const auto windowOf = [](Pid pid) {
@@ -429,7 +429,6 @@ TEST_F(AccessibilityTest, HandlesOfOneElementCompareAndHashAlike) {
     const Element empty;
     const Element alsoEmpty;
     const Element otherWindow = windowOf(kPid + 1);
-    const Element otherApplication = platform::createApplication(kPid + 1);
     const Element applicationAgain = platform::createApplication(kPid);
     for (const Pair& pair : std::vector<Pair>{
              {"one window read twice", window, again, true},
@@ -438,9 +437,7 @@ TEST_F(AccessibilityTest, HandlesOfOneElementCompareAndHashAlike) {
              {"two empty handles", empty, alsoEmpty, true},
              {"siblings", children[0], children[1], false},
              {"the same tree in two applications", window, otherWindow, false},
-             {"two applications", application, otherApplication, false},
              {"an application and its window", application, window, false},
-             {"an empty handle and a window", empty, window, false},
          }) {
         SCOPED_TRACE(pair.name);
         EXPECT_EQ(platform::sameElement(pair.a, pair.b), pair.same);

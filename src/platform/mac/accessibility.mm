@@ -91,16 +91,6 @@ bool isProcessTrusted() {
     return AXIsProcessTrusted();
 }
 
-bool sameElement(const Element& a, const Element& b) {
-    // CFEqual requires both arguments.
-    if (!a || !b) return !a && !b;
-    return CFEqual(ax(a), ax(b));
-}
-
-std::size_t elementHash(const Element& element) {
-    return element ? CFHash(ax(element)) : 0;
-}
-
 Element createSystemWide() {
     return adoptElement(AXUIElementCreateSystemWide());
 }
@@ -172,6 +162,10 @@ AXError copyAttributeValue(const Element& element, const std::string& attribute,
 bool sameElement(const Element& a, const Element& b) {
     if (!a || !b) return !a && !b;
     return CFEqual(ax(a), ax(b));
+}
+
+std::size_t elementHash(const Element& element) {
+    return element ? CFHash(ax(element)) : 0;
 }
 
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {

@@ -136,21 +136,6 @@ void ElementTraits::release(OpaqueElement* element) {
     sim::releaseHandle(element, live().elements);
 }
 
-// An element is its kind, its application and, below the application, its node.
-bool sameElement(const Element& a, const Element& b) {
-    const OpaqueElement* x = a.get();
-    const OpaqueElement* y = b.get();
-    if (!x || !y) return x == y;
-    return x->kind == y->kind && x->pid == y->pid && x->node == y->node;
-}
-
-std::size_t elementHash(const Element& element) {
-    const OpaqueElement* handle = element.get();
-    if (!handle) return 0;
-    const std::size_t node = std::hash<const sim::Node*>()(handle->node.get());
-    return node ^ (std::hash<Pid>()(handle->pid) * 31 + static_cast<std::size_t>(handle->kind));
-}
-
 Element createSystemWide() {
     Element element = sim::newElement(Kind::systemWide, 0, nullptr);
     sim::record("createSystemWide", element, "", kAXErrorSuccess);
@@ -218,6 +203,14 @@ bool sameElement(const Element& a, const Element& b) {
     if (!a || !b) return !a && !b;
     if (a.get()->kind != b.get()->kind || a.get()->pid != b.get()->pid) return false;
     return a.get()->node == b.get()->node;
+}
+
+// Alike for handles sameElement holds for: the same kind, application and node.
+std::size_t elementHash(const Element& element) {
+    const OpaqueElement* handle = element.get();
+    if (!handle) return 0;
+    const std::size_t node = std::hash<const sim::Node*>()(handle->node.get());
+    return node ^ (std::hash<Pid>()(handle->pid) * 31 + static_cast<std::size_t>(handle->kind));
 }
 
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
