@@ -10,10 +10,23 @@ namespace {
 
 struct Bundle {
     std::string path = kDefaultBundlePath;
+    // The keys of the app's Info.plist; booleans are listed without a text, as on the Mac.
     std::optional<platform::InfoDictionary> info = platform::InfoDictionary{
+        {"CFBundleDevelopmentRegion", "en"},
+        {"CFBundleDisplayName", "Tarvello"},
+        {"CFBundleExecutable", "Tarvello"},
+        {"CFBundleIconFile", "AppIcon"},
+        {"CFBundleIdentifier", "com.example.tarvello"},
+        {"CFBundleInfoDictionaryVersion", "6.0"},
         {"CFBundleName", "Tarvello"},
+        {"CFBundlePackageType", "APPL"},
         {"CFBundleShortVersionString", "1.0.0"},
         {"CFBundleVersion", "1"},
+        {"LSApplicationCategoryType", "public.app-category.utilities"},
+        {"LSMinimumSystemVersion", "13.0"},
+        {"LSUIElement", std::nullopt},
+        {"NSHighResolutionCapable", std::nullopt},
+        {"NSPrincipalClass", "NSApplication"},
     };
 };
 

@@ -1,0 +1,200 @@
+// The platform contract's driver for the simulated desktop: virtual time and the sims' controls.
+
+#include <nlohmann/json.hpp>
+
+#include "contract_support.h"
+#include "platform/bundle.h"
+#include "platform/process.h"
+#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/defaults_sim.h"
+#include "platform/sim/permission_sim.h"
+#include "platform/sim/process_sim.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/ui_sim.h"
+#include "platform/sim/workspace_sim.h"
+#include "platform/sim/world.h"
+
+namespace tarvello::contract {
+
+namespace {
+
+// Virtual time moves in steps this small while a test waits for something.
+constexpr double kStep = 0.001;
+constexpr const char* kHelperPath = "/Applications/Contract Helper.app";
+constexpr const char* kHelperName = "Contract Helper";
+
+platform::Pid nextHelperPid = 5100;
+
+// The helper's window as AppKit shows it: a standard window holding a scroll view whose
+// horizontal scroll bar is both its attribute and its child.
+const nlohmann::json& helperElements() {
+    static const nlohmann::json elements = nlohmann::json::parse(R"({
+      "windows": [{
+        "role": "AXWindow", "subrole": "AXStandardWindow",
+        "children": [{
+          "role": "AXScrollArea", "horizontalScrollBar": "#bar",
+          "children": [{"role": "AXGroup"},
+                       {"id": "bar", "role": "AXScrollBar",
+                        "orientation": "AXHorizontalOrientation", "value": 0.0}]
+        }]
+      }]
+    })");
+    return elements;
+}
+
+}  // namespace
+
+void beginTest() {
+    sim::resetWorld();
+    // The program under test is itself an application on the desktop.
+    sim::setRunningApplications(
+        {{platform::currentPid(), platform::mainBundlePath(), 0, std::string("Tarvello")}});
+    sim::setTranslations({{kTranslatedKey, kTranslation}});
+}
+
+void endTest() {
+    sim::setTranslations({});
+    sim::resetWorld();
+}
+
+double now() {
+    return sim::now();
+}
+
+bool runMainUntil(const std::function<bool()>& done, double timeout) {
+    const double deadline = sim::now() + timeout;
+    while (!done()) {
+        if (sim::now() >= deadline) return false;
+        sim::runFor(kStep);
+    }
+    return true;
+}
+
+void runMainFor(double seconds) {
+    sim::runFor(seconds);
+}
+
+void occupyFor(double seconds) {
+    sim::advanceClock(seconds);
+}
+
+double schedulingSlack() {
+    return 1e-6;
+}
+
+double timerTolerance() {
+    return 0.0;
+}
+
+std::string flushedOutputOf(const std::function<void()>& write) {
+    const std::size_t before = sim::flushedStandardOutput().size();
+    write();
+    return sim::flushedStandardOutput().substr(before);
+}
+
+std::string throwawayKey(const std::string& name) {
+    return "contract." + name;
+}
+
+void storeDefault(const std::string& key, const DefaultValue& value) {
+    if (const bool* flag = std::get_if<bool>(&value)) {
+        sim::setDefault(key, {platform::DefaultsObjectKind::boolean, *flag});
+    } else {
+        sim::setDefault(key, {platform::DefaultsObjectKind::other, false});
+    }
+}
+
+Helper launchHelper() {
+    const Helper helper{nextHelperPid++, kHelperPath, kHelperName};
+    const sim::LoadResult loaded = sim::loadApplication(helper.pid, helperElements());
+    EXPECT_TRUE(loaded) << loaded.error;
+    sim::launchApplication({helper.pid, helper.bundlePath, 0, helper.name});
+    return helper;
+}
+
+void activateHelper(const Helper& helper) {
+    sim::activateApplication(helper.pid);
+}
+
+void quitHelper(const Helper& helper) {
+    sim::removeApplication(helper.pid);
+    sim::quitApplication(helper.pid);
+}
+
+std::optional<int> permissionPromptsShown() {
+    return sim::promptsShown();
+}
+
+bool requireAccessibilityPermission() {
+    sim::setTrusted(true);
+    return platform::isProcessTrusted();
+}
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A row as the simulated menu prints it: "✓ " or two spaces before a switch, "---" for a
+// separator, the shortcut after two spaces.
+MenuRow parseRow(std::string row, const platform::View& content) {
+    if (row == "---") return {"", true, false, false, ""};
+    MenuRow parsed;
+    if (startsWith(row, "✓ ")) {
+        parsed.checked = true;
+        row.erase(0, std::string("✓ ").size());
+    } else if (startsWith(row, "  ")) {
+        row.erase(0, 2);
+    }
+    const std::size_t shortcut = row.rfind("  ");
+    if (shortcut != std::string::npos) {
+        parsed.keyEquivalent = row.substr(shortcut + 2);
+        row.erase(shortcut);
+    }
+    parsed.title = row;
+    // Only what the user can choose is enabled.
+    parsed.enabled = sim::findControl(content, row, {}) != nullptr;
+    return parsed;
+}
+
+bool clickable(platform::ViewKind kind) {
+    using platform::ViewKind;
+    return kind == ViewKind::button || kind == ViewKind::toggle || kind == ViewKind::link ||
+           kind == ViewKind::disclosureGroup;
+}
+
+void collect(const platform::View& view, const std::set<std::string>& openGroups,
+             WindowContents& contents) {
+    using platform::ViewKind;
+    if (clickable(view.kind)) contents.controls.push_back(sim::controlTitle(view));
+    if (view.kind == ViewKind::text || view.kind == ViewKind::label)
+        contents.texts.push_back(platform::plainText(view.text));
+    if (view.kind == ViewKind::disclosureGroup) {
+        if (openGroups.contains(sim::controlTitle(view)))
+            collect(view.children[1], openGroups, contents);
+        return;
+    }
+    for (const platform::View& child : view.children) collect(child, openGroups, contents);
+}
+
+}  // namespace
+
+std::vector<MenuRow> renderMenu(const platform::View& content) {
+    std::vector<MenuRow> rows;
+    for (const std::string& row : sim::renderMenu(content)) rows.push_back(parseRow(row, content));
+    return rows;
+}
+
+WindowContents inspectWindow(const std::string& title) {
+    WindowContents contents;
+    for (const auto& window : sim::windows()) {
+        if (window->title != title || !window->content) continue;
+        contents.found = true;
+        collect(*window->content, window->openGroups, contents);
+    }
+    return contents;
+}
+
+}  // namespace tarvello::contract

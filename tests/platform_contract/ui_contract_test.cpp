@@ -1,0 +1,99 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "contract_support.h"
+#include "help/help_view.h"
+#include "platform/ui.h"
+
+namespace tarvello::contract {
+namespace {
+
+using platform::localized;
+using platform::View;
+
+using Ui = ContractTest;
+
+// The menu's vocabulary: inert rows, items, switches on and off, separators and a shortcut.
+View menuTree() {
+    const auto noAction = [] {};
+    const auto noSwitch = [](bool) {};
+    return platform::vstack(
+        platform::HorizontalAlignment::leading, std::nullopt,
+        {platform::text(localized("Accessibility permission required")),
+         platform::button(localized("Open Settings…"), noAction), platform::divider(),
+         platform::toggle(localized("Enabled"), true, noSwitch),
+         platform::toggle(localized("Launch at Login"), false, noSwitch),
+         platform::text(localized("Windows fixed: %lld", {std::int64_t{3}})), platform::divider(),
+         platform::button(localized("Help…"), noAction),
+         platform::button(localized("Quit Tarvello"), noAction)
+             .keyboardShortcut({"q", platform::kCommandModifier})});
+}
+
+TEST_F(Ui, TheMenuShowsTitlesCheckMarksEnabledStateAndTheQuitShortcut) {
+    const MenuRow separator{"", true, false, false, ""};
+    EXPECT_EQ(renderMenu(menuTree()),
+              (std::vector<MenuRow>{{"Accessibility permission required", false, false, false, ""},
+                                    {"Open Settings…", false, false, true, ""},
+                                    separator,
+                                    {"Enabled", false, true, true, ""},
+                                    {"Launch at Login", false, false, true, ""},
+                                    {"Windows fixed: 3", false, false, false, ""},
+                                    separator,
+                                    {"Help…", false, false, true, ""},
+                                    {"Quit Tarvello", false, false, true, "⌘Q"}}));
+}
+
+// Numbered steps beside long texts, as the help window's setup list has them.
+View step(std::int64_t number, const char* text) {
+    return platform::hstack(platform::VerticalAlignment::firstTextBaseline, 8,
+                            {platform::text(localized("%lld.", {number})).monospacedDigit(),
+                             platform::text(localized(text))});
+}
+
+View helpContent() {
+    return platform::scrollView(platform::vstack(
+        platform::HorizontalAlignment::leading, 22,
+        {howItWorksSection(),
+         platform::vstack(
+             platform::HorizontalAlignment::leading, 10,
+             {step(1,
+                   "Allow Tarvello in System Settings ▸ Privacy & Security ▸ **Device Control "
+                   "and Data Access** (on macOS 14 to 26: **Accessibility**)."),
+              step(2, "Tarvello restarts by itself once the permission is on."),
+              platform::hstack(platform::VerticalAlignment::center, std::nullopt,
+                               {platform::button(localized("Open Settings"), [] {}),
+                                platform::toggle(
+                                    localized("Launch at Login"), false, [](bool) {},
+                                    platform::ToggleStyle::checkbox)})})
+             .fixedVerticalSize(),
+         helpFooter()}));
+}
+
+TEST_F(Ui, AWindowShowsItsControlsAndWholeTexts) {
+    auto window = platform::Window::create(
+        {{0, 0}, {520, 700}},
+        platform::kWindowStyleMaskTitled | platform::kWindowStyleMaskResizable,
+        platform::kBackingStoreBuffered, false);
+    window->setTitle("Contract Window");
+    window->setContentView(helpContent, [](std::function<void()>) { return nullptr; });
+    window->makeKeyAndOrderFront();
+    runMainFor(0.2);
+    EXPECT_TRUE(window->isVisible());
+
+    const WindowContents contents = inspectWindow("Contract Window");
+    ASSERT_TRUE(contents.found);
+    for (const char* control : {"Open Settings", "Launch at Login", "Contact support", "Website"}) {
+        EXPECT_NE(std::find(contents.controls.begin(), contents.controls.end(), control),
+                  contents.controls.end())
+            << control;
+    }
+    EXPECT_NE(std::find(contents.texts.begin(), contents.texts.end(),
+                        "Tarvello restarts by itself once the permission is on."),
+              contents.texts.end());
+    EXPECT_TRUE(contents.clippedTexts.empty()) << "cut off: " << contents.clippedTexts.front();
+}
+
+}  // namespace
+}  // namespace tarvello::contract
