@@ -88,18 +88,21 @@ void Timeline::line(const std::string& text) {
 
 void Timeline::line(double time, const std::string& text) {
     const std::string at = milliseconds(time);
-    out_ << std::string(at.size() < 9 ? 9 - at.size() : 0, ' ') << at << "  " << text << "\n";
+    out_ << std::string(at.size() < 9 ? 9 - at.size() : 0, ' ') << at << "  " << printable(text)
+         << "\n";
 }
 
 void Timeline::block(const std::string& title, const std::vector<std::string>& lines) {
     line(title);
     for (const auto& text : lines) {
-        for (const auto& piece : wrapped(text, kWidth)) out_ << kIndent << piece << "\n";
+        for (const auto& piece : wrapped(printable(text), kWidth)) {
+            out_ << kIndent << piece << "\n";
+        }
     }
 }
 
 void Timeline::intro(const std::string& title) {
-    out_ << "Tarvello on the simulated desktop: " << title << ", until "
+    out_ << "Tarvello on the simulated desktop: " << printable(title) << ", until "
          << milliseconds(scenario_.until) << " s\n";
     line(scenario_.permission ? "Tarvello holds the accessibility permission"
                               : "Tarvello does not have the accessibility permission");

@@ -52,6 +52,30 @@ TEST(Timeline, ActionsThatFindNothingAreToldAndReported) {
     ])json"));
 }
 
+// A name from a file can hold anything: the timeline shows it escaped, so it neither breaks a
+// line nor reaches the terminal as a command.
+TEST(Timeline, ControlCharactersInNamesAreShownEscaped) {
+    const auto scenario = nlohmann::json::parse(R"({
+      "apps": [{"pid": 431, "name": "Text\u001b[2J\nEdit\u0085"}],
+      "events": [{"at": 1, "menu": "Enab\u0007led"}]})");
+    std::ostringstream timeline;
+    ASSERT_EQ(runScenario(scenario, {}, "test", &timeline).error, "");
+    const std::string text = timeline.str();
+    EXPECT_NE(text.find("running: Text\\x1b[2J\\nEdit\\xc2\\x85 (431): "), std::string::npos) << text;
+    EXPECT_NE(text.find("the user chooses “Enab\\x07led” in the menu"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\a'), std::string::npos);
+}
+
+TEST(TextFormat, PrintableKeepsUtf8AndEscapesTheRest) {
+    EXPECT_EQ(printable("a “b” → c"), "a “b” → c");
+    EXPECT_EQ(printable("tab\there\r\n"), "tab\\there\\r\\n");
+    EXPECT_EQ(printable(std::string("nul\0end", 7)), "nul\\x00end");
+    // A lone continuation byte, a truncated sequence, an overlong form and a surrogate.
+    EXPECT_EQ(printable("\x80 \xe2\x86 \xc0\xaf \xed\xa0\x80"),
+              "\\x80 \\xe2\\x86 \\xc0\\xaf \\xed\\xa0\\x80");
+}
+
 TEST(TextFormat, LineDiffKeepsWhatBothShare) {
     struct Case {
         std::vector<std::string> before;
