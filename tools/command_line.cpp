@@ -1,6 +1,9 @@
 #include "command_line.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,12 @@ Source readSource(const std::optional<std::string>& scenario, std::istream& in) 
     if (!scenario) return {"tour.json", builtInTour(), ""};
     if (*scenario == "-") return readScenarioStream(in, "<stdin>");
     return readScenarioFile(*scenario);
+}
+
+// Standard output on a terminal that can show bold.
+bool showsBold(const std::ostream& out) {
+    const char* term = std::getenv("TERM");
+    return &out == &std::cout && ::isatty(STDOUT_FILENO) && term && std::string(term) != "dumb";
 }
 
 // Tried before the run, so that a report that cannot be written fails before the work; a file
@@ -122,8 +131,8 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     if (error.empty() && line.report) error = reportFault(*line.report);
     RunResult result;
     if (document && error.empty()) {
-        result =
-            runScenario(*document, line.programArguments, source.name, line.quiet ? nullptr : &out);
+        result = runScenario(*document, line.programArguments, source.name,
+                             line.quiet ? nullptr : &out, showsBold(out));
         if (!result.error.empty()) error = source.name + ": " + result.error;
     }
     if (!error.empty()) {

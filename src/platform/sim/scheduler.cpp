@@ -55,6 +55,7 @@ struct Scheduler {
     std::uint64_t runningOrigin = 0;
     int liveInstance = 1;
     int violations = 0;
+    double lastEnd = 0.0;
     std::function<void()> afterTask;
     std::vector<std::function<void()>> deferred;
 };
@@ -113,6 +114,7 @@ void runNext() {
     task.task();
     auto& ran = s.queues[head.queue];
     ran.busyUntil = now();
+    s.lastEnd = now();
     refreshHead(head.queue, ran);
     s.runningQueue = -1;
     s.runningTask = 0;
@@ -162,6 +164,10 @@ std::size_t pendingTaskCount() {
 }
 void setAfterTaskHook(std::function<void()> hook) {
     scheduler().afterTask = std::move(hook);
+}
+
+double lastTaskEnd() {
+    return scheduler().lastEnd;
 }
 
 std::uint64_t currentTaskOrigin() {
