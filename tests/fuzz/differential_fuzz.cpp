@@ -48,11 +48,12 @@ struct Run {
     std::abort();
 }
 
-// A fresh world with the tree's application in it, set up as the tree says.
-void setUp(const fuzz::Tree& tree) {
+// A fresh world with the tree's application (given in its JSON form) in it, set up as the tree
+// says.
+void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
     sim::resetWorld();
     if (!tree.noApplication) {
-        const sim::LoadResult loaded = sim::loadApplication(kPid, fuzz::toJson(tree));
+        const sim::LoadResult loaded = sim::loadApplication(kPid, application);
         if (!loaded) violation("the tree does not load: " + loaded.error, tree);
         if (tree.pace) {
             sim::setPace(kPid, *tree.pace);
@@ -68,8 +69,8 @@ void setUp(const fuzz::Tree& tree) {
     sim::clearLogs();
 }
 
-Run runOn(const fuzz::Tree& tree, bool (*fix)(platform::Pid)) {
-    setUp(tree);
+Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, bool (*fix)(platform::Pid)) {
+    setUp(tree, application);
     const long before = sim::liveHandles().total();
     Run run;
     run.fixed = fix(kPid);
@@ -162,8 +163,9 @@ long deepestChildrenRead(const std::vector<sim::Request>& requests,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Tree tree = fuzz::decode(data, size);
     if (fuzz::visitBound(tree) > kVisitBudget) return -1;
-    const Run steps = runOn(tree, reference::fixDialogs);
-    const Run program = runOn(tree, fixDialogs);
+    const nlohmann::json application = fuzz::toJson(tree);
+    const Run steps = runOn(tree, application, reference::fixDialogs);
+    const Run program = runOn(tree, application, fixDialogs);
     if (program.handlesLeft != 0) {
         violation(std::to_string(program.handlesLeft) + " handles left", tree);
     }
