@@ -19,15 +19,16 @@ platform::RunningApplication runningApplication(const AppSetup& setup) {
     return {setup.pid, setup.bundle, setup.policy, setup.name};
 }
 
-// Booleans stay booleans; any other value is an object of another kind.
+// Booleans, numbers and strings keep their values; anything else is an object of another kind.
+sim::DefaultValue defaultValue(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) return value.get<std::string>();
+    return sim::OtherValue{};
+}
+
 void setUpDefaults(const nlohmann::json& defaults) {
-    for (const auto& [key, value] : defaults.items()) {
-        if (value.is_boolean()) {
-            sim::setDefault(key, {platform::DefaultsObjectKind::boolean, value.get<bool>()});
-        } else {
-            sim::setDefault(key, {platform::DefaultsObjectKind::other, false});
-        }
-    }
+    for (const auto& [key, value] : defaults.items()) sim::setDefault(key, defaultValue(value));
 }
 
 std::string pidText(Pid pid) {

@@ -8,9 +8,10 @@ namespace tarvello {
 
 namespace {
 
+// Never destroyed, as the Model it owns lives to the end of the process: nothing runs at exit.
 std::shared_ptr<TarvelloApp>& application() {
-    static std::shared_ptr<TarvelloApp> app;
-    return app;
+    static auto* app = new std::shared_ptr<TarvelloApp>;
+    return *app;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ class Model : public std::enable_shared_from_this<Model> {
   public:
     // Use create(): the start-up steps need the Model to be shared already.
     static std::shared_ptr<Model> create();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
 
     bool trusted() const { return trusted_; }
     std::int64_t fixedCount() const { return fixedCount_; }

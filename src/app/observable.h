@@ -30,6 +30,11 @@ class Publisher {
         int id_ = 0;
     };
 
+    Publisher() = default;
+    // A copy would share the subscribers, so a notice of one would reach the other's.
+    Publisher(const Publisher&) = delete;
+    Publisher& operator=(const Publisher&) = delete;
+
     [[nodiscard]] Subscription subscribe(std::function<void()> handler);
     void send() const;
 

@@ -13,6 +13,8 @@ class Model;
 class HelpWindow {
   public:
     static HelpWindow& shared();
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
     // Opens the help window for model, or brings the existing one back (then model is not
     // used: the window keeps showing the Model it was made with); activates the application.
     // Main thread only.
@@ -22,6 +24,7 @@ class HelpWindow {
     static void resetShared();
 
   private:
+    HelpWindow() = default;
     std::shared_ptr<platform::Window> window;
 };
 

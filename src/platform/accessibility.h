@@ -86,6 +86,11 @@ void mainRunLoopRemoveSource(const RunLoopSource& source);
 AXError uiElementGetPid(const Element& element, Pid* pid);
 // AXUIElementCopyAttributeValue, converted with a type check.
 Value copyAttributeValue(const Element& element, const std::string& attribute);
+// The same read with its error code, for a tool that records why a read failed: on success
+// *value holds the converted value (Absent when the platform gave none), else it is Absent.
+AXError copyAttributeValue(const Element& element, const std::string& attribute, Value* value);
+// CFEqual: whether both handles name the same element, as when one element is reached twice.
+bool sameElement(const Element& a, const Element& b);
 // AXUIElementSetAttributeValue with a double-precision CFNumber.
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value);
 

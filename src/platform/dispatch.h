@@ -42,6 +42,9 @@ class SerialQueue {
 class RepeatingTimer {
   public:
     static std::shared_ptr<RepeatingTimer> schedule(double interval, Task handler);
+    // One handle per timer, shared by pointer: a copy would only hide who may invalidate it.
+    RepeatingTimer(const RepeatingTimer&) = delete;
+    RepeatingTimer& operator=(const RepeatingTimer&) = delete;
     void invalidate();
     bool isValid() const;
 

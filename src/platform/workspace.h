@@ -34,10 +34,13 @@ enum class WorkspaceNotification {
 using WorkspaceHandler = std::function<void(const std::optional<RunningApplication>& application)>;
 
 // A block observer on the workspace's notification centre, for any sender, delivered on the
-// main operation queue. Destroying the registration removes the observer.
+// main operation queue. Destroying the registration removes the observer, so it moves but is
+// never copied.
 class WorkspaceObserver {
   public:
     WorkspaceObserver() = default;
+    WorkspaceObserver(const WorkspaceObserver&) = delete;
+    WorkspaceObserver& operator=(const WorkspaceObserver&) = delete;
     // Defined beside Impl, where it is complete.
     WorkspaceObserver(WorkspaceObserver&&) noexcept;
     WorkspaceObserver& operator=(WorkspaceObserver&&) noexcept;

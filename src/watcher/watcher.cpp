@@ -18,9 +18,11 @@ namespace {
 
 constexpr double kResyncInterval = 3.0;
 
+// Never destroyed: at exit, a destructor would take the timer and observers down while the
+// application quits, and on axQueue when a running check held the last reference.
 std::shared_ptr<Watcher>& sharedInstance() {
-    static std::shared_ptr<Watcher> instance;
-    return instance;
+    static auto* instance = new std::shared_ptr<Watcher>;
+    return *instance;
 }
 
 std::optional<bool>& debugFlag() {

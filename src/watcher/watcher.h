@@ -24,10 +24,14 @@ struct FixToken {
 // True when any command-line argument, the program path included, equals "--debug".
 bool debugOutput();
 
-// An observer's run-loop source, on the main run loop for as long as this object lives.
+// An observer's run-loop source, on the main run loop for as long as this object lives. It moves
+// (the moved-from one holds nothing) but is never copied: a copy's end would take the live
+// source off the run loop.
 class MainRunLoopSource {
   public:
     explicit MainRunLoopSource(platform::RunLoopSource source);
+    MainRunLoopSource(const MainRunLoopSource&) = delete;
+    MainRunLoopSource& operator=(const MainRunLoopSource&) = delete;
     MainRunLoopSource(MainRunLoopSource&&) noexcept = default;
     MainRunLoopSource& operator=(MainRunLoopSource&&) = delete;
     ~MainRunLoopSource();
@@ -51,6 +55,8 @@ class Watcher : public std::enable_shared_from_this<Watcher> {
     // it, between program instances, before it resets the rest of the world.
     static void resetShared();
 
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
     ~Watcher();
 
     std::atomic<bool> enabled{true};

@@ -110,14 +110,34 @@ TEST_F(AccessibilityTest, InjectedFaultsReachTheReader) {
     };
     for (const FaultCase& test : cases) {
         SCOPED_TRACE(test.name);
-        json element = test.element;
-        element["id"] = "e";
-        load(kPid, {{"windows", {element}}});
-        Value value =
-            platform::copyAttributeValue(elementFor(findElement(kPid, "e")), test.attribute);
+        json tree = test.element;
+        tree["id"] = "e";
+        load(kPid, {{"windows", {tree}}});
+        const Element element = elementFor(findElement(kPid, "e"));
+        Value value = platform::copyAttributeValue(element, test.attribute);
         EXPECT_EQ(value.index(), test.kind);
         EXPECT_EQ(lastResult(), test.result);
+        Value coded;
+        EXPECT_EQ(platform::copyAttributeValue(element, test.attribute, &coded), test.result);
+        EXPECT_EQ(coded.index(), test.kind);
     }
+}
+
+TEST_F(AccessibilityTest, HandlesOfOneElementAreTheSameElement) {
+    load(kPid, kScrollArea);
+    const Element area = elementFor(findElement(kPid, "area"));
+    const Element bar =
+        std::get<Element>(platform::copyAttributeValue(area, "AXHorizontalScrollBar"));
+    const ElementList children =
+        std::get<ElementList>(platform::copyAttributeValue(area, "AXChildren"));
+    EXPECT_NE(bar.get(), children[0].get());
+    EXPECT_TRUE(platform::sameElement(bar, children[0]));
+    EXPECT_FALSE(platform::sameElement(bar, area));
+    EXPECT_TRUE(platform::sameElement(platform::createApplication(kPid),
+                                      platform::createApplication(kPid)));
+    EXPECT_FALSE(platform::sameElement(platform::createApplication(kPid),
+                                       platform::createApplication(kPid + 1)));
+    EXPECT_FALSE(platform::sameElement(bar, Element()));
 }
 
 TEST_F(AccessibilityTest, FaultsCanBeSetAndClearedWhileRunning) {
@@ -554,6 +574,23 @@ TEST_F(AccessibilityTest, NewWindowsAndSheetsReachOnlyListeningObservers) {
     openWindow(kPid, json::object());
     runUntilIdle();
     EXPECT_TRUE(deliveries.empty());
+}
+
+// -25209 says the notification is there already: the observer hears it.
+TEST_F(AccessibilityTest, AnAlreadyRegisteredAnswerLeavesTheNotificationRegistered) {
+    addApplication(kPid);
+    for (const char* notification : {"AXWindowCreated", "AXSheetCreated"}) {
+        setNotificationResults(kPid, notification,
+                               {platform::kAXErrorNotificationAlreadyRegistered}, 0);
+    }
+    Listener listening(kPid, true);
+    EXPECT_EQ(listeners(kPid, "AXWindowCreated"), 1);
+    EXPECT_EQ(listeners(kPid, "AXSheetCreated"), 1);
+    deliveries.clear();
+    openWindow(kPid, json::object());
+    runUntilIdle();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].notification, "AXWindowCreated");
 }
 
 TEST_F(AccessibilityTest, ASourceRemovedBeforeDeliveryStopsTheCallback) {

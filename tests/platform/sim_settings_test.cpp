@@ -26,18 +26,34 @@ class SimSettings : public ::testing::Test {
     void TearDown() override { sim::resetWorld(); }
 };
 
-TEST_F(SimSettings, DefaultsTellAbsentFromBooleanFromOther) {
-    sim::setDefault("flag", {DefaultsObjectKind::boolean, true});
-    sim::setDefault("name", {DefaultsObjectKind::other});
-    EXPECT_EQ(platform::objectForKey("missing").kind, DefaultsObjectKind::absent);
-    EXPECT_EQ(platform::objectForKey("flag").kind, DefaultsObjectKind::boolean);
-    EXPECT_TRUE(platform::objectForKey("flag").boolValue);
-    EXPECT_EQ(platform::objectForKey("name").kind, DefaultsObjectKind::other);
-    EXPECT_FALSE(platform::boolForKey("missing"));
-    EXPECT_TRUE(platform::boolForKey("flag"));
-
-    sim::removeDefault("flag");
-    EXPECT_EQ(platform::objectForKey("flag").kind, DefaultsObjectKind::absent);
+TEST_F(SimSettings, DefaultsTellAbsentFromBooleanFromOtherAndKeepValues) {
+    struct Case {
+        const char* name;
+        sim::DefaultValue stored;
+        DefaultsObjectKind kind;
+        bool boolForKey;
+    };
+    const Case cases[] = {
+        {"true", true, DefaultsObjectKind::boolean, true},
+        {"false", false, DefaultsObjectKind::boolean, false},
+        {"a number", 2.0, DefaultsObjectKind::other, true},
+        {"zero", 0.0, DefaultsObjectKind::other, false},
+        {"YES", std::string("YES"), DefaultsObjectKind::other, true},
+        {"another string", std::string("on"), DefaultsObjectKind::other, false},
+        {"an array", sim::OtherValue{}, DefaultsObjectKind::other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::setDefault("key", c.stored);
+        EXPECT_EQ(platform::objectForKey("key").kind, c.kind);
+        EXPECT_EQ(platform::objectForKey("key").boolValue,
+                  c.kind == DefaultsObjectKind::boolean && c.boolForKey);
+        EXPECT_EQ(platform::boolForKey("key"), c.boolForKey);
+        EXPECT_EQ(sim::storedDefault("key"), c.stored);
+    }
+    sim::removeDefault("key");
+    EXPECT_EQ(platform::objectForKey("key").kind, DefaultsObjectKind::absent);
+    EXPECT_FALSE(platform::boolForKey("key"));
 }
 
 TEST_F(SimSettings, DefaultsRecordEveryWriteAndStoreABoolean) {

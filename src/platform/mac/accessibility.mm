@@ -144,13 +144,24 @@ AXError uiElementGetPid(const Element& element, Pid* pid) {
 }
 
 Value copyAttributeValue(const Element& element, const std::string& attribute) {
+    Value value = Absent{};
+    copyAttributeValue(element, attribute, &value);
+    return value;
+}
+
+AXError copyAttributeValue(const Element& element, const std::string& attribute, Value* value) {
+    *value = Absent{};
     auto name = makeCFString(attribute);
-    if (!name) return Absent{};
-    CFRef<CFTypeRef> value;
-    if (AXUIElementCopyAttributeValue(ax(element), name.get(), value.out()) != kAXErrorSuccess ||
-        !value)
-        return Absent{};
-    return convert(value.get());
+    if (!name) return kAXErrorIllegalArgument;
+    CFRef<CFTypeRef> copied;
+    AXError error = AXUIElementCopyAttributeValue(ax(element), name.get(), copied.out());
+    if (error == kAXErrorSuccess && copied) *value = convert(copied.get());
+    return error;
+}
+
+bool sameElement(const Element& a, const Element& b) {
+    if (!a || !b) return !a && !b;
+    return CFEqual(ax(a), ax(b));
 }
 
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {

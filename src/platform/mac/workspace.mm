@@ -37,9 +37,15 @@ std::optional<RunningApplication> applicationOf(NSNotification* notification) {
 
 }  // namespace
 
+// Removes the observer when destroyed, so it is built in place and never copied: a copy's end
+// would remove the live registration.
 struct WorkspaceObserver::Impl {
-    id<NSObject> token;
+    explicit Impl(id<NSObject> observerToken) : token(observerToken) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
     ~Impl() { [NSWorkspace.sharedWorkspace.notificationCenter removeObserver:token]; }
+
+    id<NSObject> token;
 };
 
 WorkspaceObserver::WorkspaceObserver(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -63,8 +69,7 @@ WorkspaceObserver addWorkspaceObserver(WorkspaceNotification name, WorkspaceHand
                 usingBlock:^(NSNotification* notification) {
                   handler(applicationOf(notification));
                 }];
-    return WorkspaceObserver(
-        std::make_unique<WorkspaceObserver::Impl>(WorkspaceObserver::Impl{token}));
+    return WorkspaceObserver(std::make_unique<WorkspaceObserver::Impl>(token));
 }
 
 bool openURL(const std::string& url) {

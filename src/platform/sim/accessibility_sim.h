@@ -101,6 +101,7 @@ void setObserverCreateResult(Pid pid, AXError code);
 // observerAddNotification for pid and notification gives the codes of `first`, one per call in
 // order, then `then` on every later call; a notification already on the same observer gives
 // kAXErrorNotificationAlreadyRegistered without using up a code. Unset, every call succeeds.
+// A configured kAXErrorNotificationAlreadyRegistered registers the notification all the same.
 void setNotificationResults(Pid pid, const std::string& notification, std::vector<AXError> first,
                             AXError then);
 // Live observers of pid that hold the notification and whose source is on the main run loop:

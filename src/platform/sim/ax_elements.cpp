@@ -164,12 +164,25 @@ AXError uiElementGetPid(const Element& element, Pid* pid) {
 }
 
 Value copyAttributeValue(const Element& element, const std::string& attribute) {
-    sim::NodePtr node;
     Value value = Absent{};
-    AXError result = sim::message(element, &node);
-    if (result == kAXErrorSuccess) result = sim::read(*node, attribute, &value);
-    sim::record("copyAttributeValue", element, attribute, result);
+    copyAttributeValue(element, attribute, &value);
     return value;
+}
+
+AXError copyAttributeValue(const Element& element, const std::string& attribute, Value* value) {
+    sim::NodePtr node;
+    *value = Absent{};
+    AXError result = sim::message(element, &node);
+    if (result == kAXErrorSuccess) result = sim::read(*node, attribute, value);
+    if (result != kAXErrorSuccess) *value = Absent{};
+    sim::record("copyAttributeValue", element, attribute, result);
+    return result;
+}
+
+bool sameElement(const Element& a, const Element& b) {
+    if (!a || !b) return !a && !b;
+    if (a.get()->kind != b.get()->kind || a.get()->pid != b.get()->pid) return false;
+    return a.get()->node == b.get()->node;
 }
 
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {

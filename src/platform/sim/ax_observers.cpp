@@ -114,7 +114,10 @@ AXError observerAddNotification(const Observer& observer, const Element& element
                      ? kAXErrorNotificationAlreadyRegistered
                      : sim::nextRegistrationResult(handle->state->pid, notification);
     }
-    if (result == kAXErrorSuccess) handle->state->notifications[notification] = context;
+    // "Already registered" means the notification is there, whoever put it there.
+    if (result == kAXErrorSuccess || result == kAXErrorNotificationAlreadyRegistered) {
+        handle->state->notifications.try_emplace(notification, context);
+    }
     sim::record("observerAddNotification", element, notification, result);
     return result;
 }

@@ -104,10 +104,16 @@ struct OpaqueElement {
     std::optional<float> timeout = std::nullopt;
 };
 
+// Its end tells the observer's state that the handle is gone, so there is only ever one.
 struct OpaqueObserver {
+    explicit OpaqueObserver(std::shared_ptr<sim::ObserverState> observed)
+        : state(std::move(observed)) {}
+    OpaqueObserver(const OpaqueObserver&) = delete;
+    OpaqueObserver& operator=(const OpaqueObserver&) = delete;
+    ~OpaqueObserver() { state->handle = nullptr; }
+
     std::shared_ptr<sim::ObserverState> state;
     int references = 1;
-    ~OpaqueObserver() { state->handle = nullptr; }
 };
 
 struct OpaqueRunLoopSource {

@@ -6,13 +6,14 @@
 
 #include "platform/sim/call_trace.h"
 #include "platform/sim/defaults_sim.h"
+#include "platform/sim/overloaded.h"
 
 namespace tarvello::sim {
 
 namespace {
 
 struct Defaults {
-    std::map<std::string, platform::DefaultsObject> stored;
+    std::map<std::string, DefaultValue> stored;
     std::vector<std::pair<std::string, bool>> writes;
 };
 
@@ -21,19 +22,43 @@ Defaults& defaults() {
     return state;
 }
 
-platform::DefaultsObject lookUp(const std::string& key) {
-    const auto found = defaults().stored.find(key);
-    return found == defaults().stored.end() ? platform::DefaultsObject{} : found->second;
+// As the Foundation header documents boolForKey:; "true" is also taken, as Apple's
+// documentation of bool(forKey:) says.
+bool readsAsTrue(const DefaultValue& value) {
+    return std::visit(
+        Overloaded{
+            [](bool flag) { return flag; },
+            [](double number) { return number != 0.0; },
+            [](const std::string& text) { return text == "YES" || text == "1" || text == "true"; },
+            [](const OtherValue&) { return false; },
+        },
+        value);
 }
 
 }  // namespace
 
+void setDefault(const std::string& key, DefaultValue value) {
+    defaults().stored[key] = std::move(value);
+}
+
 void setDefault(const std::string& key, platform::DefaultsObject object) {
-    defaults().stored[key] = object;
+    if (object.kind == platform::DefaultsObjectKind::boolean) {
+        setDefault(key, DefaultValue(object.boolValue));
+    } else if (object.kind == platform::DefaultsObjectKind::other) {
+        setDefault(key, DefaultValue(OtherValue{}));
+    } else {
+        removeDefault(key);
+    }
 }
 
 void removeDefault(const std::string& key) {
     defaults().stored.erase(key);
+}
+
+std::optional<DefaultValue> storedDefault(const std::string& key) {
+    const auto found = defaults().stored.find(key);
+    if (found == defaults().stored.end()) return std::nullopt;
+    return found->second;
 }
 
 const std::vector<std::pair<std::string, bool>>& defaultsWrites() {
@@ -50,19 +75,21 @@ namespace tarvello::platform {
 
 DefaultsObject objectForKey(const std::string& key) {
     sim::traceCall("objectForKey(" + key + ")");
-    return sim::lookUp(key);
+    const auto stored = sim::storedDefault(key);
+    if (!stored) return {};
+    if (const bool* flag = std::get_if<bool>(&*stored)) return {DefaultsObjectKind::boolean, *flag};
+    return {DefaultsObjectKind::other, false};
 }
 
-// Only a stored boolean reads as true here; the program keeps no other kind under its keys.
 bool boolForKey(const std::string& key) {
     sim::traceCall("boolForKey(" + key + ")");
-    const DefaultsObject object = sim::lookUp(key);
-    return object.kind == DefaultsObjectKind::boolean && object.boolValue;
+    const auto stored = sim::storedDefault(key);
+    return stored && sim::readsAsTrue(*stored);
 }
 
 void setBoolForKey(bool value, const std::string& key) {
     sim::traceCall(std::string("setBoolForKey(") + (value ? "true, " : "false, ") + key + ")");
-    sim::defaults().stored[key] = {DefaultsObjectKind::boolean, value};
+    sim::defaults().stored[key] = value;
     sim::defaults().writes.emplace_back(key, value);
 }
 

@@ -103,7 +103,12 @@ void resetWorkspace() {
 
 namespace tarvello::platform {
 
+// Built in place and never copied, like the Mac's, whose end removes the live registration.
 struct WorkspaceObserver::Impl {
+    explicit Impl(std::shared_ptr<sim::Registration> taken) : registration(std::move(taken)) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     std::shared_ptr<sim::Registration> registration;
 };
 
@@ -120,8 +125,7 @@ WorkspaceObserver addWorkspaceObserver(WorkspaceNotification name, WorkspaceHand
     auto registration =
         std::make_shared<sim::Registration>(sim::Registration{name, std::move(handler)});
     sim::workspace().observers.push_back(registration);
-    return WorkspaceObserver(std::make_unique<WorkspaceObserver::Impl>(
-        WorkspaceObserver::Impl{std::move(registration)}));
+    return WorkspaceObserver(std::make_unique<WorkspaceObserver::Impl>(std::move(registration)));
 }
 
 }  // namespace tarvello::platform
