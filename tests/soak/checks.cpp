@@ -57,6 +57,7 @@ void Checks::followInstance() {
     if (sim::currentInstance() == instance_ || !running()) return;
     instance_ = sim::currentInstance();
     ++instances_;
+    refusedBySystem_ = false;
     fixedBefore_ += static_cast<std::int64_t>(series_.size());
     series_.clear();
 }
@@ -140,7 +141,7 @@ void Checks::checkFailures(bool lagging) {
             if (!recentlyQuit(pid, lagging, false)) {
                 fail("counts failures of " + pidText(pid) + ", gone");
             }
-        } else if (!mayBeTried(app->second) || app->second.alwaysRegisters) {
+        } else if (!mayBeTried(app->second) || (app->second.alwaysRegisters && !refusedBySystem_)) {
             fail("counts failures of " + pidText(pid) + ", which never refused");
         }
     }
@@ -149,6 +150,7 @@ void Checks::checkFailures(bool lagging) {
 void Checks::afterEvent() {
     followInstance();
     if (!running()) return;
+    refusedBySystem_ = refusedBySystem_ || !user_.permissionGranted;
     checkSwitch();
     const Watcher& watcher = Watcher::shared();
     if (applicationModel()->fixedCount() != watcher.fixedCount) {
@@ -170,7 +172,7 @@ bool Checks::countCaughtUp() {
 // A started watcher observes every running application that never gave it a reason not to.
 void Checks::checkEveryEligibleObserved() {
     const Watcher& watcher = Watcher::shared();
-    if (!watcher.started) return;
+    if (!watcher.started || refusedBySystem_) return;
     for (const auto& [pid, app] : desktop_.running()) {
         const bool certain = mayBeObserved(app) && app.alwaysRegisters && !app.unresponsive &&
                              app.record.activationPolicy == 0;

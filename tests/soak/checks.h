@@ -68,6 +68,9 @@ class Checks {
     bool mainQueueReported_ = false;
     int instance_ = 0;
     int instances_ = 0;
+    // The permission was withdrawn while this instance ran: the system refused its requests,
+    // registrations included, meanwhile.
+    bool refusedBySystem_ = false;
     // The events of this instance with a write that took: the task that queued their checks,
     // and the application.
     std::set<std::pair<std::uint64_t, Pid>> series_;

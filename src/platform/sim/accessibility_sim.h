@@ -57,19 +57,43 @@ LoadResult loadApplication(Pid pid, const nlohmann::json& application,
                            const std::string& path = "");
 // As loadApplication; errors start with the file name, e.g. "app.json: windows[0].role: ...".
 LoadResult loadApplicationFile(Pid pid, const std::string& file);
-// The application quits: every element of it becomes invalid.
+// The application quits: every element of it becomes invalid. Its observers hear nothing from
+// a process that gets the pid later.
 void removeApplication(Pid pid);
 // Each request to an unresponsive application costs its timeout in virtual time and fails
 // with kAXErrorCannotComplete.
 void setUnresponsive(Pid pid, bool unresponsive);
 
+// How the application answers in virtual time, as measured on real Macs: each request to it
+// takes `latency` seconds; after each window or sheet it opens it answers nothing for
+// `busyAfterEvent` seconds (a request meanwhile waits for the end of the spell or for its
+// timeout, whichever comes first, and fails with kAXErrorCannotComplete at the timeout); for
+// `refuseUntil` seconds after its start every notification registration fails with
+// kAXErrorCannotComplete. Loading the application again resets it.
+struct Pace {
+    double latency = 0.0;
+    double busyAfterEvent = 0.0;
+    double refuseUntil = 0.0;
+};
+void setPace(Pid pid, Pace pace);
+
+// The notifications a new window or sheet is announced by; nullopt: the usual ones.
+using Notifications = std::optional<std::vector<std::string>>;
+
 // Windows and sheets, each announced to the observers of its application through the main
-// queue. openWindow appends the window to "AXWindows" and delivers "AXWindowCreated".
-LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path = "window");
+// queue, and each starting the application's busy spell. openWindow appends the window to
+// "AXWindows" and delivers "AXWindowCreated".
+LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path = "window",
+                      const Notifications& notifications = std::nullopt);
 // Appends the sheet to the window's "AXChildren" and delivers "AXSheetCreated"; with
 // alsoAsWindow the sheet is listed in "AXWindows" as well, announced by "AXWindowCreated" first.
 LoadResult addSheet(const NodePtr& window, const nlohmann::json& sheet, bool alsoAsWindow,
-                    const std::string& path = "sheet");
+                    const std::string& path = "sheet",
+                    const Notifications& notifications = std::nullopt);
+// Content that arrives after its window: the elements of the `children` array are appended to
+// the element's "AXChildren", announced by nothing. `path` is where the array sits.
+LoadResult appendChildren(const NodePtr& parent, const nlohmann::json& children,
+                          const std::string& path = "children");
 // The window (or sheet) leaves every list; it and the elements in it become invalid.
 void closeWindow(const NodePtr& window);
 

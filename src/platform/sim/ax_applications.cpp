@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "platform/sim/ax_world.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/json_path.h"
 
 namespace tarvello::sim {
 
@@ -14,7 +16,7 @@ Application emptyApplication(Pid pid) {
     root->name = "application";
     root->attributes["AXRole"] = std::string("AXApplication");
     root->attributes["AXWindows"] = NodeList{};
-    return {root, {}};
+    return {root, {}, ++world().processesStarted, now(), {}, 0.0};
 }
 
 // The element and everything it holds, through its element-valued attributes.
@@ -92,29 +94,60 @@ void setUnresponsive(Pid pid, bool unresponsive) {
     }
 }
 
-LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path) {
+void setPace(Pid pid, Pace pace) {
+    if (Application* app = findApplication(pid)) app->pace = pace;
+}
+
+void startBusySpell(Pid pid) {
+    if (Application* app = findApplication(pid)) app->busyUntil = now() + app->pace.busyAfterEvent;
+}
+
+LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path,
+                      const Notifications& notifications) {
     Application* app = findApplication(pid);
     if (!app) return {nullptr, path + ": no application with pid " + std::to_string(pid)};
     LoadResult result = loadTree(*app, window, path);
     if (!result) return result;
     append(*app->root, "AXWindows", result.element);
-    deliver(pid, result.element, "AXWindowCreated");
+    startBusySpell(pid);
+    announce(pid, result.element, notifications, {"AXWindowCreated"});
     return result;
 }
 
 LoadResult addSheet(const NodePtr& window, const nlohmann::json& sheet, bool alsoAsWindow,
-                    const std::string& path) {
+                    const std::string& path, const Notifications& notifications) {
     Application* app = findApplication(window->pid);
     if (!app || window->destroyed) return {nullptr, path + ": the window is closed"};
     LoadResult result = loadTree(*app, sheet, path);
     if (!result) return result;
     append(*window, "AXChildren", result.element);
-    if (alsoAsWindow) {
-        append(*app->root, "AXWindows", result.element);
-        deliver(window->pid, result.element, "AXWindowCreated");
-    }
-    deliver(window->pid, result.element, "AXSheetCreated");
+    if (alsoAsWindow) append(*app->root, "AXWindows", result.element);
+    startBusySpell(window->pid);
+    announce(window->pid, result.element, notifications,
+             alsoAsWindow ? std::vector<std::string>{"AXWindowCreated", "AXSheetCreated"}
+                          : std::vector<std::string>{"AXSheetCreated"});
     return result;
+}
+
+LoadResult appendChildren(const NodePtr& parent, const nlohmann::json& children,
+                          const std::string& path) {
+    Application* app = findApplication(parent->pid);
+    if (!app || parent->destroyed) return {nullptr, path + ": the element is gone"};
+    if (!children.is_array()) return {nullptr, path + ": expected an array"};
+    // Every child loads before any is appended, so a fault adds nothing.
+    const std::size_t before = app->nodes.size();
+    NodeList loaded;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const LoadResult result = loadTree(*app, children[i], item(path, i));
+        if (!result) {
+            for (std::size_t n = before; n < app->nodes.size(); ++n) tearDown(*app->nodes[n]);
+            app->nodes.resize(before);
+            return result;
+        }
+        loaded.push_back(result.element);
+    }
+    for (const NodePtr& child : loaded) append(*parent, "AXChildren", child);
+    return {parent, ""};
 }
 
 void closeWindow(const NodePtr& window) {

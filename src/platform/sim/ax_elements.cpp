@@ -6,6 +6,7 @@
 #include "platform/accessibility.h"
 #include "platform/sim/ax_world.h"
 #include "platform/sim/clock.h"
+#include "platform/sim/permission_sim.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
@@ -82,14 +83,29 @@ Request record(const char* operation, const platform::Element& element,
     return request;
 }
 
+// The virtual time a request spends on the application: the rest of its busy spell, then its
+// latency; past the handle's timeout the request gives up.
+AXError awaitAnswer(const Application& app, const OpaqueElement& handle) {
+    const double waiting = std::max(0.0, app.busyUntil - now()) + app.pace.latency;
+    const double timeout = timeoutOf(handle);
+    if (waiting > timeout) {
+        advanceClock(timeout);
+        return platform::kAXErrorCannotComplete;
+    }
+    advanceClock(waiting);
+    return platform::kAXErrorSuccess;
+}
+
 AXError message(const platform::Element& element, NodePtr* node) {
     spendWallTime(world().latency);
     const OpaqueElement* handle = element.get();
     if (!handle) return platform::kAXErrorIllegalArgument;
+    // Once the permission is withdrawn the system refuses every request, until it is back.
+    if (permissionWithdrawn()) return platform::kAXErrorAPIDisabled;
     if (handle->kind == Kind::systemWide) return platform::kAXErrorAttributeUnsupported;
+    Application* app = findApplication(handle->pid);
     NodePtr target = handle->node;
     if (handle->kind == Kind::application) {
-        Application* app = findApplication(handle->pid);
         if (!app) return platform::kAXErrorCannotComplete;
         target = app->root;
     }
@@ -97,6 +113,9 @@ AXError message(const platform::Element& element, NodePtr* node) {
     if (world().unresponsive.count(handle->pid)) {
         advanceClock(timeoutOf(*handle));
         return platform::kAXErrorCannotComplete;
+    }
+    if (app) {
+        if (const AXError waited = awaitAnswer(*app, *handle); waited) return waited;
     }
     *node = std::move(target);
     return platform::kAXErrorSuccess;

@@ -5,6 +5,7 @@
 #include "platform/accessibility.h"
 #include "platform/dispatch.h"
 #include "platform/sim/ax_world.h"
+#include "platform/sim/clock.h"
 
 namespace tarvello::sim {
 
@@ -15,10 +16,21 @@ bool onMainRunLoop(const std::shared_ptr<ObserverState>& state) {
     return std::find(sources.begin(), sources.end(), state) != sources.end();
 }
 
+bool sameProcess(const ObserverState& state, Pid pid) {
+    const Application* app = findApplication(pid);
+    return state.pid == pid && app && app->process == state.process;
+}
+
 bool listening(const std::shared_ptr<ObserverState>& state, Pid pid,
                const std::string& notification) {
-    return state->handle && state->pid == pid && state->notifications.count(notification) &&
+    return state->handle && sameProcess(*state, pid) && state->notifications.count(notification) &&
            onMainRunLoop(state);
+}
+
+// A freshly launched application turns registrations away for a while.
+bool refusing(Pid pid) {
+    const Application* app = findApplication(pid);
+    return app && now() < app->startedAt + app->pace.refuseUntil;
 }
 
 // The configured answer to the next registration of the notification, else success.
@@ -43,6 +55,13 @@ void deliver(Pid pid, const NodePtr& element, const std::string& notification) {
             const platform::Element notified = elementFor(element);
             state->callback(observer, notified, notification, state->notifications[notification]);
         });
+    }
+}
+
+void announce(Pid pid, const NodePtr& element, const Notifications& notifications,
+              const std::vector<std::string>& usual) {
+    for (const std::string& notification : notifications.value_or(usual)) {
+        deliver(pid, element, notification);
     }
 }
 
@@ -95,6 +114,8 @@ AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
     if (result == kAXErrorSuccess) {
         auto state = std::make_shared<sim::ObserverState>();
         state->pid = pid;
+        const sim::Application* app = sim::findApplication(pid);
+        state->process = app ? app->process : 0;
         state->callback = callback;
         state->handle = new OpaqueObserver{state};
         ++live().observers;
@@ -109,7 +130,9 @@ AXError observerAddNotification(const Observer& observer, const Element& element
     OpaqueObserver* handle = observer.get();
     sim::NodePtr target;
     AXError result = handle ? sim::message(element, &target) : kAXErrorIllegalArgument;
-    if (result == kAXErrorSuccess) {
+    if (result == kAXErrorSuccess && sim::refusing(handle->state->pid)) {
+        result = kAXErrorCannotComplete;
+    } else if (result == kAXErrorSuccess) {
         result = handle->state->notifications.count(notification)
                      ? kAXErrorNotificationAlreadyRegistered
                      : sim::nextRegistrationResult(handle->state->pid, notification);

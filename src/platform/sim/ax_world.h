@@ -29,10 +29,16 @@ struct Node {
 struct Application {
     NodePtr root;    // the application element; its "AXWindows" lists the windows
     NodeList nodes;  // every element below it, for lookup by id and for teardown
+    // Which process this is: a pid can be given to a new process once its owner has gone.
+    std::uint64_t process = 0;
+    double startedAt = 0.0;
+    Pace pace;
+    double busyUntil = 0.0;
 };
 
 struct ObserverState {
     Pid pid = 0;
+    std::uint64_t process = 0;  // the process it was made for; it hears no other one
     platform::ObserverCallback callback = nullptr;
     std::map<std::string, void*> notifications;  // notification → context
     platform::OpaqueObserver* handle = nullptr;  // null once the last reference is gone
@@ -57,6 +63,7 @@ struct World {
     std::map<Pid, AXError> observerCreateResults;
     std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
     std::vector<std::shared_ptr<ObserverState>> mainRunLoop;
+    std::uint64_t processesStarted = 0;
 };
 
 World& world();
@@ -76,6 +83,11 @@ std::string loadApplicationKeys(Application& app, const nlohmann::json& applicat
 
 // Queues the notification on the main queue for every observer of pid that listens for it.
 void deliver(Pid pid, const NodePtr& element, const std::string& notification);
+// Delivers each of `notifications`, in order, or the `usual` ones when none are given.
+void announce(Pid pid, const NodePtr& element, const Notifications& notifications,
+              const std::vector<std::string>& usual);
+// A window or sheet appeared: the application answers nothing for its busy spell.
+void startBusySpell(Pid pid);
 
 // The handle bookkeeping every handle kind shares.
 template <typename Handle>

@@ -10,6 +10,7 @@ namespace {
 
 struct Permission {
     bool trusted = false;
+    bool withdrawn = false;
     int prompts = 0;
 };
 
@@ -21,7 +22,11 @@ Permission& permission() {
 }  // namespace
 
 void setTrusted(bool trusted) {
+    permission().withdrawn = !trusted && (permission().trusted || permission().withdrawn);
     permission().trusted = trusted;
+}
+bool permissionWithdrawn() {
+    return permission().withdrawn;
 }
 int promptsShown() {
     return permission().prompts;

@@ -6,6 +6,9 @@
 namespace tarvello::sim {
 
 void setTrusted(bool trusted);
+// The permission was withdrawn and not granted again: every accessibility request that goes to
+// an application fails with kAXErrorAPIDisabled meanwhile.
+bool permissionWithdrawn();
 // How often the system showed its permission prompt: once for each check with the prompt
 // option while the permission is missing.
 int promptsShown();
