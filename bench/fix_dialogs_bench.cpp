@@ -1,9 +1,16 @@
-// fixDialogs on the recorded dialogs: the accessibility requests of one call, and its time with
-// requests that cost nothing and with requests that each take 0.3 ms, as a busy application's do.
+// fixDialogs on every dialog of tests/data/dialogs: the requests of one call beside the fewest
+// any fix can make, and its time with requests that cost nothing and with requests that each
+// take 0.3 ms, as a busy application's do.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sim/accessibility_sim.h"
 #include "platform/sim/world.h"
@@ -16,50 +23,79 @@ using namespace tarvello;
 constexpr sim::Pid kPid = 4242;
 constexpr double kBusyLatency = 0.0003;
 
-// scrollBar: the bar the fix writes, put back to the left edge before each call; "" for none.
-void fixRecordedDialog(benchmark::State& state, const char* file, const char* scrollBar,
-                       double latency) {
-    sim::resetWorld();
-    const sim::LoadResult loaded = sim::loadApplicationFile(
-        kPid, std::string(TARVELLO_SOURCE_DIR) + "/tests/data/dialogs/" + file);
-    if (!loaded) {
-        state.SkipWithError(loaded.error.c_str());
-        return;
+struct RequestFigures {
+    std::size_t roundTrips = 0;  // reads and writes: the requests that reach the application
+    std::size_t distinct = 0;    // distinct (element, attribute) reads, plus the writes
+};
+
+// Creating the application element and setting its timeout stay in the calling process, so
+// only reads and writes are round trips to the application.
+RequestFigures figuresOf(const std::vector<sim::Request>& requests) {
+    RequestFigures figures;
+    std::set<std::pair<std::string, std::string>> reads;
+    for (const sim::Request& request : requests) {
+        if (request.operation == "copyAttributeValue") {
+            ++figures.roundTrips;
+            reads.emplace(request.element, request.attribute);
+        } else if (request.operation == "setAttributeValue") {
+            ++figures.roundTrips;
+            ++figures.distinct;
+        }
     }
-    const sim::NodePtr bar = sim::findElement(kPid, scrollBar);
+    figures.distinct += reads.size();
+    return figures;
+}
+
+void fixRecordedDialog(benchmark::State& state, const nlohmann::json& application, double latency) {
+    sim::resetWorld();
+    const auto load = [&] {
+        const sim::LoadResult loaded = sim::loadApplication(kPid, application);
+        if (!loaded) state.SkipWithError(loaded.error.c_str());
+        return bool(loaded);
+    };
+    if (!load()) return;
+    fixDialogs(kPid);
+    const RequestFigures figures = figuresOf(sim::requests());
+    const std::size_t requests = sim::requestCount();
     sim::setRequestLatency(latency);
-    std::size_t requests = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (bar) sim::setValue(bar, 0.0);
-        sim::clearLogs();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(fixDialogs(kPid));
-        requests = sim::requests().size();
+    {
+        const bool kept = sim::requestLogKept();
+        sim::keepRequestLog(false);
+        for (auto _ : state) {
+            // A fresh copy, so that every call finds the bars where the file puts them.
+            state.PauseTiming();
+            load();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(fixDialogs(kPid));
+        }
+        sim::keepRequestLog(kept);
     }
     state.counters["requests"] = static_cast<double>(requests);
+    state.counters["round trips"] = static_cast<double>(figures.roundTrips);
+    state.counters["distinct"] = static_cast<double>(figures.distinct);
     sim::resetWorld();
 }
 
-}  // namespace
+// One benchmark per fixture and latency, named after the file.
+const bool registered = [] {
+    const std::filesystem::path folder =
+        std::filesystem::path(TARVELLO_SOURCE_DIR) / "tests/data/dialogs";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        const nlohmann::json application = nlohmann::json::parse(in);
+        const std::string name = "fixRecordedDialog/" + file.stem().string();
+        benchmark::RegisterBenchmark(name.c_str(), fixRecordedDialog, application, 0.0)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/busy").c_str(), fixRecordedDialog, application,
+                                     kBusyLatency)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
-BENCHMARK_CAPTURE(fixRecordedDialog, save_sheet_column, "save-sheet-column.json",
-                  "save-browser-bar", 0.0)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, open_panel_column, "open-panel-column.json",
-                  "open-browser-bar", 0.0)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, save_sheet_list, "save-sheet-list.json", "", 0.0)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, open_panel_list, "open-panel-list.json", "", 0.0)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, save_sheet_column_busy, "save-sheet-column.json",
-                  "save-browser-bar", kBusyLatency)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, open_panel_column_busy, "open-panel-column.json",
-                  "open-browser-bar", kBusyLatency)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, save_sheet_list_busy, "save-sheet-list.json", "", kBusyLatency)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fixRecordedDialog, open_panel_list_busy, "open-panel-list.json", "", kBusyLatency)
-    ->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -25,7 +25,7 @@ int runTarvello() {
             return observeModel(app->model())(std::move(willChange));
         },
         // With the icon hidden (a crowded menu bar) opening the app again is the only way in.
-        [app] { HelpWindow::shared().show(app->model()); }});
+        [app] { HelpWindow::shared().show(app->model()); }, mainMenu()});
 }
 
 std::shared_ptr<Model> applicationModel() {

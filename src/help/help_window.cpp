@@ -28,9 +28,7 @@ void HelpWindow::resetShared() {
 
 void HelpWindow::show(const std::shared_ptr<Model>& model) {
     platform::expectMainQueue();
-    if (window) {
-        window->makeKeyAndOrderFront();
-    } else {
+    if (!window) {
         auto created = platform::Window::create(kContentRect, kStyleMask,
                                                 platform::kBackingStoreBuffered, false);
         created->setTitle("Tarvello Help");
@@ -40,11 +38,12 @@ void HelpWindow::show(const std::shared_ptr<Model>& model) {
                                 observeModel(model));
         created->center();
         window = std::move(created);
-        window->makeKeyAndOrderFront();
     }
-    // A menu-bar application has no window of its own in front; without this the help window
-    // would open behind the other applications' windows.
+    // A menu-bar application has no window of its own in front: activate first, so the window
+    // comes up in front of the other applications' windows, and order it front even when the
+    // system lets no activation through.
     platform::activateApplication();
+    window->makeKeyAndOrderFront();
 }
 
 }  // namespace tarvello

@@ -8,6 +8,20 @@ double menuIconOpacity(AppStatus status) {
     return status == AppStatus::working ? 1.0 : 0.4;
 }
 
+std::vector<platform::MainMenu> mainMenu() {
+    using platform::localized;
+    using platform::StandardAction;
+    return {
+        {localized("Tarvello"), {{localized("Quit Tarvello"), StandardAction::terminate, "q"}}},
+        {localized("Edit"),
+         {{localized("Copy"), StandardAction::copy, "c"},
+          {localized("Select All"), StandardAction::selectAll, "a"}}},
+        {localized("Window"),
+         {{localized("Close"), StandardAction::performClose, "w"},
+          {localized("Minimize"), StandardAction::performMiniaturize, "m"}}},
+    };
+}
+
 const std::shared_ptr<Model>& TarvelloApp::model() {
     if (!model_) model_ = Model::create();
     return model_;

@@ -4,6 +4,7 @@
 // menu-bar extra with its icon and menu.
 
 #include <memory>
+#include <vector>
 
 #include "app/model.h"
 #include "platform/ui.h"
@@ -20,6 +21,10 @@ class TarvelloApp {
   private:
     std::shared_ptr<Model> model_;
 };
+
+// The standard shortcuts of an application window for the help window: quit, copy, select all,
+// close and minimise.
+std::vector<platform::MainMenu> mainMenu();
 
 // Full strength while working, dimmed otherwise; no other level.
 double menuIconOpacity(AppStatus status);

@@ -3,6 +3,7 @@
 // The accessibility interface: trust checks, elements, observers, attribute reads and writes.
 // Each operation stands for the ApplicationServices call it is named after.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -90,7 +91,18 @@ Value copyAttributeValue(const Element& element, const std::string& attribute);
 // *value holds the converted value (Absent when the platform gave none), else it is Absent.
 AXError copyAttributeValue(const Element& element, const std::string& attribute, Value* value);
 // CFEqual: whether both handles name the same element, as when one element is reached twice.
+// Each read hands out a new handle, so handles of one element differ as pointers; empty handles
+// equal only each other.
 bool sameElement(const Element& a, const Element& b);
+// CFHash: alike for any two handles sameElement holds for.
+std::size_t elementHash(const Element& element);
+// For unordered containers keyed on the element a handle names.
+struct ElementHash {
+    std::size_t operator()(const Element& element) const { return elementHash(element); }
+};
+struct SameElement {
+    bool operator()(const Element& a, const Element& b) const { return sameElement(a, b); }
+};
 // AXUIElementSetAttributeValue with a double-precision CFNumber.
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value);
 

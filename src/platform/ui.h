@@ -170,6 +170,23 @@ struct MenuBarExtra {
     View content;
 };
 
+// What a main-menu item sends up the responder chain (terminate:, copy:, selectAll:,
+// performClose:, performMiniaturize:): the key window, the view that has the keyboard focus or
+// the application itself answers it.
+enum class StandardAction { terminate, copy, selectAll, performClose, performMiniaturize };
+
+struct MainMenuItem {
+    Text title;
+    StandardAction action;
+    std::string commandKey;  // the key equivalent, with the Command key
+};
+
+// One menu of the main menu; the first is the application menu.
+struct MainMenu {
+    Text title;
+    std::vector<MainMenuItem> items;
+};
+
 // The application description handed to runApplication.
 struct Application {
     // Evaluated once at start and again on the next main-queue turn after each observed change.
@@ -178,6 +195,9 @@ struct Application {
     Observe observe;
     // The user opened the application again while it runs.
     std::function<void()> reopen;
+    // Installed before the event loop runs. An application without a Dock icon never shows it,
+    // but its key equivalents work whenever one of its windows is key.
+    std::vector<MainMenu> mainMenu;
 };
 
 // Shows the menu-bar extra and runs the main event loop until the application terminates, then
@@ -185,7 +205,8 @@ struct Application {
 // and returns at once.
 int runApplication(Application application);
 
-// [NSApp activate]: brings the application's windows in front of other applications' windows.
+// Brings the application and its windows in front of other applications' windows, even when
+// another application is active (activateIgnoringOtherApps: on the Mac).
 void activateApplication();
 
 struct Point {

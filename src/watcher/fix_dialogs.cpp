@@ -12,35 +12,36 @@ constexpr const char* kSavePanelMarker = "save-panel";
 // Children are read down to this depth; an element one level deeper is only tested itself.
 constexpr int kDeepestSearchedLevel = 7;
 
-std::string stringOf(const Element& element, const std::string& attribute) {
-    platform::Value value = platform::copyAttributeValue(element, attribute);
-    const std::string* text = std::get_if<std::string>(&value);
+std::string stringOf(Answers& answers, const Element& element, const std::string& attribute) {
+    const std::string* text = std::get_if<std::string>(&answers.read(element, attribute));
     return text ? *text : std::string();
 }
 
-bool isHorizontalScrollBar(const Element& element) {
-    return roleOf(element) == "AXScrollBar" &&
-           stringOf(element, "AXOrientation") == "AXHorizontalOrientation";
+bool isHorizontalScrollBar(Answers& answers, const Element& element) {
+    return roleOf(answers, element) == "AXScrollBar" &&
+           stringOf(answers, element, "AXOrientation") == "AXHorizontalOrientation";
 }
 
 // Collects the file dialogs among the windows and every window's sheets, in order.
-ElementList candidatesAmong(const ElementList& windows) {
+ElementList candidatesAmong(Answers& answers, const ElementList& windows) {
     ElementList candidates;
     for (const Element& window : windows) {
-        if (isFileDialog(window)) candidates.push_back(window);
-        for (const Element& child : childrenOf(window)) {
-            if (roleOf(child) == "AXSheet") candidates.push_back(child);
+        if (isFileDialog(answers, window)) candidates.push_back(window);
+        for (const Element& child : childrenOf(answers, window)) {
+            if (roleOf(answers, child) == "AXSheet") candidates.push_back(child);
         }
     }
     return candidates;
 }
 
 // True when the candidate's browser was scrolled to its right edge by this call.
-bool scrollToRightEdge(const Element& candidate) {
-    Element browser = findBrowser(candidate, 0);
+bool scrollToRightEdge(Answers& answers, const Element& candidate) {
+    Element browser = findBrowser(answers, candidate, 0);
     if (!browser) return false;
-    Element bar = horizontalScrollBar(browser);
+    Element bar = horizontalScrollBar(answers, browser);
     if (!bar) return false;
+    // Asked afresh each time: an earlier candidate of this call may be the same dialog and
+    // have just written it.
     platform::Value value = platform::copyAttributeValue(bar, "AXValue");
     const double* position = std::get_if<double>(&value);
     // A NaN compares false, so it is left alone like a bar already at its edge.
@@ -50,61 +51,71 @@ bool scrollToRightEdge(const Element& candidate) {
 
 }  // namespace
 
+const platform::Value& Answers::read(const Element& element, const std::string& attribute) {
+    std::map<std::string, platform::Value>& known = values_[element];
+    auto found = known.find(attribute);
+    if (found == known.end()) {
+        found = known.emplace(attribute, platform::copyAttributeValue(element, attribute)).first;
+    }
+    return found->second;
+}
+
 bool fixDialogs(Pid pid) {
     Element application = platform::createApplication(pid);
     platform::setMessagingTimeout(application, kMessagingTimeout);
     platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
     const ElementList* windowList = std::get_if<ElementList>(&windows);
     if (!windowList) return false;
+    Answers answers;
     bool fixed = false;
-    for (const Element& candidate : candidatesAmong(*windowList)) {
-        if (scrollToRightEdge(candidate)) fixed = true;
+    for (const Element& candidate : candidatesAmong(answers, *windowList)) {
+        if (scrollToRightEdge(answers, candidate)) fixed = true;
     }
     return fixed;
 }
 
-bool isFileDialog(const Element& element) {
-    if (roleOf(element) == "AXSheet") return true;
-    const std::string identifier = stringOf(element, "AXIdentifier");
+bool isFileDialog(Answers& answers, const Element& element) {
+    if (roleOf(answers, element) == "AXSheet") return true;
+    const std::string identifier = stringOf(answers, element, "AXIdentifier");
     if (identifier.find(kOpenPanelMarker) != std::string::npos ||
         identifier.find(kSavePanelMarker) != std::string::npos) {
         return true;
     }
-    return stringOf(element, "AXSubrole") == "AXDialog";
+    return stringOf(answers, element, "AXSubrole") == "AXDialog";
 }
 
-Element findBrowser(const Element& element, int depth) {
-    const std::string role = roleOf(element);
+Element findBrowser(Answers& answers, const Element& element, int depth) {
+    const std::string role = roleOf(answers, element);
     if (role == "AXBrowser") return element;
     if (depth > kDeepestSearchedLevel) return {};
     if (role == "AXList" || role == "AXOutline" || role == "AXTable") return {};
-    for (const Element& child : childrenOf(element)) {
-        Element browser = findBrowser(child, depth + 1);
+    for (const Element& child : childrenOf(answers, element)) {
+        Element browser = findBrowser(answers, child, depth + 1);
         if (browser) return browser;
     }
     return {};
 }
 
-Element horizontalScrollBar(const Element& browser) {
-    for (const Element& area : childrenOf(browser)) {
-        if (roleOf(area) != "AXScrollArea") continue;
-        platform::Value attribute = platform::copyAttributeValue(area, "AXHorizontalScrollBar");
-        if (Element* bar = std::get_if<Element>(&attribute)) return std::move(*bar);
-        for (const Element& child : childrenOf(area)) {
-            if (isHorizontalScrollBar(child)) return child;
+Element horizontalScrollBar(Answers& answers, const Element& browser) {
+    for (const Element& area : childrenOf(answers, browser)) {
+        if (roleOf(answers, area) != "AXScrollArea") continue;
+        const platform::Value& attribute = answers.read(area, "AXHorizontalScrollBar");
+        if (const Element* bar = std::get_if<Element>(&attribute)) return *bar;
+        for (const Element& child : childrenOf(answers, area)) {
+            if (isHorizontalScrollBar(answers, child)) return child;
         }
     }
     return {};
 }
 
-std::string roleOf(const Element& element) {
-    return stringOf(element, "AXRole");
+std::string roleOf(Answers& answers, const Element& element) {
+    return stringOf(answers, element, "AXRole");
 }
 
-ElementList childrenOf(const Element& element) {
-    platform::Value value = platform::copyAttributeValue(element, "AXChildren");
-    ElementList* children = std::get_if<ElementList>(&value);
-    return children ? std::move(*children) : ElementList();
+const ElementList& childrenOf(Answers& answers, const Element& element) {
+    static const ElementList none;
+    const ElementList* children = std::get_if<ElementList>(&answers.read(element, "AXChildren"));
+    return children ? *children : none;
 }
 
 }  // namespace tarvello

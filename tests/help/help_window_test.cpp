@@ -8,14 +8,14 @@ namespace {
 
 using HelpWindowTest = AppTest;
 
-TEST_F(HelpWindowTest, TheFirstShowCreatesCentresShowsAndActivatesInThatOrder) {
+TEST_F(HelpWindowTest, TheFirstShowCreatesCentresActivatesAndShowsInThatOrder) {
     start(true);
     HelpWindow::shared().show(model());
     EXPECT_EQ(sim::uiCalls(),
               (std::vector<std::string>{"create 520x700 style 15 backing 2 nodefer",
                                         "setTitle Tarvello Help", "setReleasedWhenClosed no",
                                         "setContentMinSize 440x400", "setContentView", "center",
-                                        "makeKeyAndOrderFront", "activate"}));
+                                        "activate", "makeKeyAndOrderFront"}));
     const auto& window = *sim::windows().front();
     EXPECT_EQ(window.contentRect.origin.x, 0);
     EXPECT_EQ(window.contentRect.origin.y, 0);
@@ -38,8 +38,8 @@ TEST_F(HelpWindowTest, ShowingAgainOnlyBringsTheOneWindowBackAndActivates) {
     HelpWindow::shared().show(model());
     ASSERT_EQ(sim::windows().size(), 1u);
     EXPECT_EQ(sim::uiCalls().size(), 10u);
-    EXPECT_EQ(sim::uiCalls()[8], "makeKeyAndOrderFront");
-    EXPECT_EQ(sim::uiCalls()[9], "activate");
+    EXPECT_EQ(sim::uiCalls()[8], "activate");
+    EXPECT_EQ(sim::uiCalls()[9], "makeKeyAndOrderFront");
 
     auto& window = *sim::windows().front();
     sim::closeWindow(window);

@@ -400,6 +400,54 @@ TEST_F(AccessibilityTest, HandlesAreCountedUntilReleased) {
     EXPECT_EQ(liveHandles().total(), 0);
 }
 
+// Every read hands out new handles; identity follows the element, as CFEqual and CFHash do.
+TEST_F(AccessibilityTest, ElementIdentityFollowsTheElementNotTheHandle) {
+    load(kPid, kScrollArea);
+    load(kPid + 1, kScrollArea);
+    const auto windowOf = [](Pid pid) {
+        Value windows = platform::copyAttributeValue(platform::createApplication(pid), "AXWindows");
+        return std::move(std::get<ElementList>(windows)[0]);
+    };
+    const auto childrenOf = [](const Element& element) {
+        return std::get<ElementList>(platform::copyAttributeValue(element, "AXChildren"));
+    };
+    const Element window = windowOf(kPid);
+    const Element again = windowOf(kPid);
+    ASSERT_NE(window.get(), again.get());
+    const ElementList children = childrenOf(window);
+    // The bar reached as the area's attribute and as its child.
+    const Element bar =
+        std::get<Element>(platform::copyAttributeValue(children[0], "AXHorizontalScrollBar"));
+    const Element barChild = childrenOf(children[0])[0];
+    const Element application = platform::createApplication(kPid);
+    struct Pair {
+        const char* name;
+        const Element& a;
+        const Element& b;
+        bool same;
+    };
+    const Element empty;
+    const Element alsoEmpty;
+    const Element otherWindow = windowOf(kPid + 1);
+    const Element applicationAgain = platform::createApplication(kPid);
+    for (const Pair& pair : std::vector<Pair>{
+             {"one window read twice", window, again, true},
+             {"one bar by two paths", bar, barChild, true},
+             {"one application created twice", application, applicationAgain, true},
+             {"two empty handles", empty, alsoEmpty, true},
+             {"siblings", children[0], children[1], false},
+             {"the same tree in two applications", window, otherWindow, false},
+             {"an application and its window", application, window, false},
+         }) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_EQ(platform::sameElement(pair.a, pair.b), pair.same);
+        EXPECT_EQ(platform::sameElement(pair.b, pair.a), pair.same);
+        if (pair.same) {
+            EXPECT_EQ(platform::elementHash(pair.a), platform::elementHash(pair.b));
+        }
+    }
+}
+
 TEST_F(AccessibilityTest, ClosingAWindowTakesItOutOfEveryList) {
     load(kPid, kScrollArea);
     const NodePtr window = findElement(kPid, "window");

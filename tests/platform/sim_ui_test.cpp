@@ -232,7 +232,8 @@ struct AppFixture {
                 EXPECT_EQ(bodies, 1);
                 return counter.observe()(std::move(willChange));
             },
-            [this] { ++reopens; }};
+            [this] { ++reopens; },
+            {}};
     }
 };
 

@@ -37,10 +37,14 @@ void collectKeys(const platform::View& view, Keys& keys) {
 
 class LocalizableStrings : public AppTest {
   protected:
-    // The keys of the menu and the help window in the state the program is in.
+    // The keys of the menus and the help window in the state the program is in.
     static void collectShown(Keys& keys) {
         collectKeys(sim::menuContent(), keys);
         collectKeys(*helpWindow().content, keys);
+        for (const platform::MainMenu& menu : sim::mainMenu()) {
+            keys.insert(menu.title.key);
+            for (const platform::MainMenuItem& item : menu.items) keys.insert(item.title.key);
+        }
     }
 };
 

@@ -1,5 +1,9 @@
 #include "watcher/fix_dialogs.h"
 
+#include <filesystem>
+#include <map>
+#include <utility>
+
 #include "../platform/accessibility_test_support.h"
 #include "platform/sim/clock.h"
 
@@ -260,6 +264,61 @@ TEST_F(AccessibilityTest, AnUnresponsiveApplicationCostsOneTimeoutAndYieldsNothi
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[2].attribute, "AXWindows");
     EXPECT_EQ(log[2].result, platform::kAXErrorCannotComplete);
+}
+
+using Asked = std::map<std::pair<std::string, std::string>, int>;
+
+// How often each (element, attribute) was read in this call.
+Asked askedOf(const std::vector<sim::Request>& requests) {
+    Asked asked;
+    for (const sim::Request& request : requests) {
+        if (request.operation == "copyAttributeValue")
+            ++asked[{request.element, request.attribute}];
+    }
+    return asked;
+}
+
+void expectEachAskedOnceButTheValue(const Asked& asked) {
+    for (const auto& [read, times] : asked) {
+        if (read.second == "AXValue") continue;
+        EXPECT_EQ(times, 1) << read.first << " " << read.second;
+    }
+}
+
+TEST_F(AccessibilityTest, EachCallAsksEachAttributeOnceAndTheValueAfresh) {
+    json shared = {{"id", "shared"}, {"role", "AXGroup"}, {"errors", {{"AXRole", -25204}}}};
+    json twice = {{"id", "sheet"},
+                  {"role", "AXSheet"},
+                  {"children", list({shared, "#shared", columnBrowser()})}};
+    load(kPid, app({window({twice}), "#sheet"}));
+    EXPECT_TRUE(fixDialogs(kPid));
+    EXPECT_EQ(writtenElements(), std::vector<std::string>{"bar"});
+    const std::vector<sim::Request> first = sim::requests();
+    const Asked asked = askedOf(first);
+    expectEachAskedOnceButTheValue(asked);
+    // The second pass over the sheet must see the value the first one wrote.
+    EXPECT_EQ(asked.at({"bar", "AXValue"}), 2);
+    EXPECT_EQ(asked.at({"shared", "AXRole"}), 1);
+
+    // Nothing carries over to the next call: it asks everything again.
+    sim::setValue(sim::findElement(kPid, "bar"), 0.0);
+    sim::clearLogs();
+    EXPECT_TRUE(fixDialogs(kPid));
+    EXPECT_EQ(askedOf(sim::requests()), asked);
+}
+
+TEST_F(AccessibilityTest, TheRecordedDialogsAreAskedEachAttributeOnce) {
+    const std::filesystem::path folder =
+        std::filesystem::path(TARVELLO_SOURCE_DIR) / "tests/data/dialogs";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        sim::resetWorld();
+        const sim::LoadResult loaded = sim::loadApplicationFile(kPid, entry.path().string());
+        ASSERT_TRUE(loaded) << loaded.error;
+        fixDialogs(kPid);
+        expectEachAskedOnceButTheValue(askedOf(sim::requests()));
+        EXPECT_EQ(sim::liveHandles().total(), 0);
+    }
 }
 
 struct Fixture {

@@ -164,6 +164,10 @@ bool sameElement(const Element& a, const Element& b) {
     return CFEqual(ax(a), ax(b));
 }
 
+std::size_t elementHash(const Element& element) {
+    return element ? CFHash(ax(element)) : 0;
+}
+
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
     auto name = makeCFString(attribute);
     if (!name) return kAXErrorIllegalArgument;

@@ -6,7 +6,9 @@
 #include "platform/mac/ns_string.h"
 
 using tarvello::platform::Application;
+using tarvello::platform::MainMenu;
 using tarvello::platform::Observation;
+using tarvello::platform::StandardAction;
 
 // Puts the menu-bar extra up once the application has finished launching, and keeps it in step
 // with the state the application observes.
@@ -62,9 +64,49 @@ using tarvello::platform::Observation;
 
 namespace tarvello::platform {
 
+namespace {
+
+SEL selectorOf(StandardAction action) {
+    switch (action) {
+        case StandardAction::terminate:
+            return @selector(terminate:);
+        case StandardAction::copy:
+            return @selector(copy:);
+        case StandardAction::selectAll:
+            return @selector(selectAll:);
+        case StandardAction::performClose:
+            return @selector(performClose:);
+        case StandardAction::performMiniaturize:
+            return @selector(performMiniaturize:);
+    }
+    return nil;
+}
+
+// Items without a target go up the responder chain, and AppKit enables each one only while
+// something in the chain answers it.
+NSMenu* mainMenuOf(const std::vector<MainMenu>& menus) {
+    NSMenu* bar = [[NSMenu alloc] init];
+    for (const MainMenu& menu : menus) {
+        NSString* title = toNSStringOrEmpty(plainText(menu.title));
+        NSMenu* submenu = [[NSMenu alloc] initWithTitle:title];
+        for (const auto& item : menu.items) {
+            [submenu addItemWithTitle:toNSStringOrEmpty(plainText(item.title))
+                               action:selectorOf(item.action)
+                        keyEquivalent:toNSStringOrEmpty(item.commandKey)];
+        }
+        NSMenuItem* holder = [[NSMenuItem alloc] initWithTitle:title action:nil keyEquivalent:@""];
+        holder.submenu = submenu;
+        [bar addItem:holder];
+    }
+    return bar;
+}
+
+}  // namespace
+
 int runApplication(Application application) {
     @autoreleasepool {
         NSApplication* app = NSApplication.sharedApplication;
+        app.mainMenu = mainMenuOf(application.mainMenu);
         TarvelloAppDelegate* delegate =
             [[TarvelloAppDelegate alloc] initWithApplication:application];
         app.delegate = delegate;
@@ -73,12 +115,15 @@ int runApplication(Application application) {
     return 0;
 }
 
+// The cooperative activate of macOS 14 is often refused after a click in the status-item menu or
+// in an instance that open(1) started, and a menu-bar application cannot be brought forward
+// with Command-Tab; the older call, deprecated but still honoured, always brings it forward.
 void activateApplication() {
-    if (@available(macOS 14.0, *)) {
-        [NSApp activate];
-    } else {
-        [NSApp activateIgnoringOtherApps:YES];
-    }
+// Later SDKs mark it deprecated from macOS 14, which warnings-as-errors would reject.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
+    [NSApp activateIgnoringOtherApps:YES];
+#pragma clang diagnostic pop
 }
 
 }  // namespace tarvello::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "platform/accessibility.h"
 #include "platform/sim/ax_world.h"
@@ -202,6 +203,14 @@ bool sameElement(const Element& a, const Element& b) {
     if (!a || !b) return !a && !b;
     if (a.get()->kind != b.get()->kind || a.get()->pid != b.get()->pid) return false;
     return a.get()->node == b.get()->node;
+}
+
+// Alike for handles sameElement holds for: the same kind, application and node.
+std::size_t elementHash(const Element& element) {
+    const OpaqueElement* handle = element.get();
+    if (!handle) return 0;
+    const std::size_t node = std::hash<const sim::Node*>()(handle->node.get());
+    return node ^ (std::hash<Pid>()(handle->pid) * 31 + static_cast<std::size_t>(handle->kind));
 }
 
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {

@@ -164,6 +164,10 @@ const View& sim::menuContent() {
     return state().scene ? state().scene->shown.content : kEmptyView;
 }
 
+std::vector<platform::MainMenu> sim::mainMenu() {
+    return state().scene ? state().scene->application.mainMenu : std::vector<platform::MainMenu>{};
+}
+
 std::vector<std::string> sim::menuRows() {
     return renderMenu(menuContent());
 }

@@ -61,6 +61,8 @@ bool applicationInstalled();
 const platform::View& menuBarLabel();  // as last rendered
 const platform::View& menuContent();   // as last rendered
 std::vector<std::string> menuRows();
+// The main menu the application installed; the system never shows it.
+std::vector<platform::MainMenu> mainMenu();
 // Chooses the button or toggle titled `title`; false when there is none.
 bool chooseMenuItem(const std::string& title);
 // Presses a key with modifiers while the menu is open; false when no item has it.
