@@ -41,11 +41,25 @@ set_target_properties(Tarvello PROPERTIES
 set_target_properties(tarvello_core tarvello_mac Tarvello PROPERTIES
     OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
 
-# Signs the whole bundle after every link; the hardened runtime is what notarisation asks for.
-add_custom_command(TARGET Tarvello POST_BUILD
-    COMMAND codesign --force --deep --options runtime --sign "${TARVELLO_CODESIGN_IDENTITY}"
-            "$<TARGET_BUNDLE_DIR:Tarvello>"
+# Signing is a step of its own that depends on every file in the bundle, so that a changed
+# resource or Info.plist, copied in without a new link, is signed again. Executables that other
+# parts of the build put into Contents/MacOS are signed before the bundle: append their target
+# names to the Tarvello target's TARVELLO_NESTED_EXECUTABLES property, so that the signature
+# follows them too (the file in Contents/MacOS is the target's own file name).
+set_property(TARGET Tarvello PROPERTY TARVELLO_NESTED_EXECUTABLES "")
+list(TRANSFORM TARVELLO_RESOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE
+    TARVELLO_RESOURCE_FILES)
+set(TARVELLO_SIGNATURE_STAMP ${CMAKE_CURRENT_BINARY_DIR}/Tarvello.app.signed)
+add_custom_command(OUTPUT ${TARVELLO_SIGNATURE_STAMP}
+    COMMAND ${CMAKE_COMMAND} "-DBUNDLE=$<TARGET_BUNDLE_DIR:Tarvello>"
+            "-DIDENTITY=${TARVELLO_CODESIGN_IDENTITY}" "-DMAIN=$<TARGET_FILE_NAME:Tarvello>"
+            "-DSTAMP=${TARVELLO_SIGNATURE_STAMP}" -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/SignBundle.cmake
+    DEPENDS Tarvello $<TARGET_PROPERTY:Tarvello,TARVELLO_NESTED_EXECUTABLES>
+            ${TARVELLO_RESOURCE_FILES} ${TARVELLO_STRINGS} ${CMAKE_CURRENT_BINARY_DIR}/Info.plist
+            ${CMAKE_CURRENT_SOURCE_DIR}/cmake/SignBundle.cmake
+    COMMENT "Signing Tarvello.app"
     VERBATIM)
+add_custom_target(tarvello_signature ALL DEPENDS ${TARVELLO_SIGNATURE_STAMP})
 
 install(TARGETS Tarvello BUNDLE DESTINATION .)
 set(CPACK_GENERATOR DragNDrop)

@@ -64,6 +64,9 @@ std::string Desktop::apply(const Event& event) {
                           [&](const AddSheet& a) { return sheet(a, path); },
                           [&](const CloseWindow& a) { return close(a, path); },
                           [&](const SetValue& a) { return set(a, path); },
+                          [&](const Vanish& a) { return vanish(a.pid, path); },
+                          [&](const SetUnresponsive& a) { return unresponsive(a, path); },
+                          [&](const Grow& a) { return grow(a, path); },
                           [](const SetPermission& a) {
                               sim::setTrusted(a.granted);
                               return std::string();
@@ -83,6 +86,7 @@ std::string Desktop::appName(Pid pid) const {
 std::string Desktop::load(const AppSetup& setup) {
     const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility, setup.path);
     if (!loaded) return loaded.error;
+    sim::setPace(setup.pid, {setup.latency, setup.busyAfterEvent, setup.refuseUntil});
     sim::setObserverCreateResult(setup.pid, setup.observerFails ? platform::kAXErrorFailure : 0);
     for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
         const auto code = setup.notifications.find(name);
@@ -148,7 +152,8 @@ std::string Desktop::activate(Pid pid, const std::string& path) {
 std::string Desktop::open(const OpenWindow& open, const std::string& path) {
     std::string error;
     if (!runningApp(open.pid, member(path, "pid"), error)) return error;
-    const sim::LoadResult loaded = sim::openWindow(open.pid, open.window, member(path, "window"));
+    const sim::LoadResult loaded =
+        sim::openWindow(open.pid, open.window, member(path, "window"), open.notify);
     if (!loaded) return loaded.error;
     apps_[open.pid].windows.push_back(loaded.element);
     return "";
@@ -159,8 +164,8 @@ std::string Desktop::sheet(const AddSheet& sheet, const std::string& path) {
     if (std::string error = window(sheet.pid, sheet.window, path, target); !error.empty()) {
         return error;
     }
-    const sim::LoadResult loaded =
-        sim::addSheet(target, sheet.sheet, sheet.alsoWindowCreated, member(path, "sheet"));
+    const sim::LoadResult loaded = sim::addSheet(target, sheet.sheet, sheet.alsoWindowCreated,
+                                                 member(path, "sheet"), sheet.notify);
     return loaded.error;
 }
 
@@ -189,6 +194,33 @@ std::string Desktop::set(const SetValue& set, const std::string& path) {
     }
     sim::setValue(sim::findElement(holders[0], set.id), set.value);
     return "";
+}
+
+// Gone without a word: the workspace forgets it, and nothing tells the program.
+std::string Desktop::vanish(Pid pid, const std::string& path) {
+    std::string error;
+    if (!runningApp(pid, path, error)) return error;
+    apps_[pid].running = false;
+    sim::vanishApplication(pid);
+    sim::removeApplication(pid);
+    return "";
+}
+
+std::string Desktop::unresponsive(const SetUnresponsive& set, const std::string& path) {
+    std::string error;
+    if (!runningApp(set.pid, member(path, "pid"), error)) return error;
+    sim::setUnresponsive(set.pid, set.value);
+    return "";
+}
+
+std::string Desktop::grow(const Grow& grow, const std::string& path) {
+    std::string error;
+    if (!runningApp(grow.pid, member(path, "pid"), error)) return error;
+    const sim::NodePtr parent = sim::findElement(grow.pid, grow.id);
+    if (!parent) {
+        return member(path, "id") + ": no element \"" + grow.id + "\" in app " + pidText(grow.pid);
+    }
+    return sim::appendChildren(parent, grow.children, member(path, "children")).error;
 }
 
 }  // namespace tarvello::runner

@@ -45,6 +45,9 @@ class Desktop {
     std::string sheet(const AddSheet& sheet, const std::string& path);
     std::string close(const CloseWindow& close, const std::string& path);
     std::string set(const SetValue& set, const std::string& path);
+    std::string vanish(Pid pid, const std::string& path);
+    std::string unresponsive(const SetUnresponsive& set, const std::string& path);
+    std::string grow(const Grow& grow, const std::string& path);
 
     std::map<Pid, App> apps_;
 };

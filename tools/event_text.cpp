@@ -24,6 +24,15 @@ std::string windowCount(const AppSetup& app) {
     return std::to_string(count) + (count == 1 ? " window" : " windows");
 }
 
+// The notifications the scenario names for a new window or sheet, when it names them.
+std::string announcement(const Notify& notify) {
+    if (!notify) return "";
+    if (notify->empty()) return ", unannounced";
+    std::string names;
+    for (const auto& name : *notify) names += (names.empty() ? "" : " and ") + name;
+    return ", announced by " + names;
+}
+
 std::string nameOf(const AppSetup& app) {
     return app.name.value_or("?") + " (" + std::to_string(app.pid) + ")";
 }
@@ -46,6 +55,13 @@ std::string describeApp(const AppSetup& app) {
     for (const auto& [name, code] : app.notifications) {
         if (code != 0) text += ", " + name + " gives " + std::to_string(code);
     }
+    if (app.latency > 0) text += ", answers in " + decimal(app.latency) + " s";
+    if (app.busyAfterEvent > 0) {
+        text += ", busy for " + decimal(app.busyAfterEvent) + " s after each window or sheet";
+    }
+    if (app.refuseUntil > 0) {
+        text += ", refuses registrations for " + decimal(app.refuseUntil) + " s after its start";
+    }
     return text;
 }
 
@@ -59,12 +75,13 @@ std::string describeEvent(const Event& event, const Desktop& desktop) {
             [&](const OpenWindow& a) {
                 const auto number = desktop.apps().at(a.pid).windows.size();
                 return name(a.pid) + " opens window " + std::to_string(number) +
-                       elementSummary(a.window);
+                       elementSummary(a.window) + announcement(a.notify);
             },
             [&](const AddSheet& a) {
                 return name(a.pid) + " shows a sheet on window " + std::to_string(a.window) +
                        elementSummary(a.sheet) +
-                       (a.alsoWindowCreated ? ", listed as a window too" : "");
+                       (a.alsoWindowCreated ? ", listed as a window too" : "") +
+                       announcement(a.notify);
             },
             [&](const CloseWindow& a) {
                 return name(a.pid) + " closes window " + std::to_string(a.window);
@@ -84,6 +101,18 @@ std::string describeEvent(const Event& event, const Desktop& desktop) {
                 return "the user clicks " + onScreen(a.text) + " in the help window";
             },
             [](const CloseHelp&) { return std::string("the user closes the help window"); },
+            [&](const Vanish& a) {
+                return name(a.pid) + " vanishes: it quits without a termination notification";
+            },
+            [&](const SetUnresponsive& a) {
+                return name(a.pid) + (a.value ? " stops answering" : " answers again");
+            },
+            [&](const Grow& a) {
+                const std::size_t count = a.children.size();
+                return "content arrives in " + a.id + " of " + name(a.pid) + ": " +
+                       std::to_string(count) + (count == 1 ? " element" : " elements") +
+                       ", unannounced";
+            },
         },
         event.action);
 }

@@ -27,6 +27,11 @@ struct AppSetup {
     int policy = 0;
     bool observerFails = false;
     bool unresponsive = false;
+    // Seconds each request takes; of silence after each window or sheet it opens; after its
+    // start during which it refuses registrations.
+    double latency = 0.0;
+    double busyAfterEvent = 0.0;
+    double refuseUntil = 0.0;
     // Notification name → what registering it gives.
     std::map<std::string, platform::AXError> notifications;
     // The application in the element format of tests/data/README.md: windows, errors, unresponsive.
@@ -44,15 +49,19 @@ struct Terminate {
 struct Activate {
     Pid pid = 0;
 };
+// The notifications a new window or sheet is announced by, when the scenario names them.
+using Notify = std::optional<std::vector<std::string>>;
 struct OpenWindow {
     Pid pid = 0;
     nlohmann::json window;
+    Notify notify;
 };
 struct AddSheet {
     Pid pid = 0;
     int window = 0;
     nlohmann::json sheet;
     bool alsoWindowCreated = false;
+    Notify notify;
 };
 struct CloseWindow {
     Pid pid = 0;
@@ -73,9 +82,24 @@ struct ClickControl {
     std::string text;
 };
 struct CloseHelp {};
+// The application quits without a termination notification; its pid may go to a new one.
+struct Vanish {
+    Pid pid = 0;
+};
+struct SetUnresponsive {
+    Pid pid = 0;
+    bool value = false;
+};
+// Content that arrives after its window: children appended to the element with the id.
+struct Grow {
+    Pid pid = 0;
+    std::string id;
+    nlohmann::json children;
+};
 
 using Action = std::variant<Launch, Terminate, Activate, OpenWindow, AddSheet, CloseWindow,
-                            SetValue, SetPermission, ChooseMenuItem, ClickControl, CloseHelp>;
+                            SetValue, SetPermission, ChooseMenuItem, ClickControl, CloseHelp,
+                            Vanish, SetUnresponsive, Grow>;
 
 struct Event {
     double at = 0.0;

@@ -56,9 +56,10 @@ std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::st
 AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path) {
     AppSetup setup;
     setup.path = path;
-    if (!reader.object(value, path,
-                       {"pid", "name", "bundle", "policy", "observer", "notifications",
-                        "unresponsive", "windows", "errors"}) ||
+    if (!reader.object(
+            value, path,
+            {"pid", "name", "bundle", "policy", "observer", "notifications", "unresponsive",
+             "windows", "errors", "latency", "busyAfterEvent", "refuseUntil"}) ||
         !reader.require(value, "pid", path)) {
         return setup;
     }
@@ -71,6 +72,9 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     readObserver(reader, value, path, setup);
     readNotifications(reader, value, path, setup);
     reader.boolean(value, "unresponsive", path, setup.unresponsive);
+    reader.seconds(value, "latency", path, setup.latency);
+    reader.seconds(value, "busyAfterEvent", path, setup.busyAfterEvent);
+    reader.seconds(value, "refuseUntil", path, setup.refuseUntil);
     setup.accessibility = accessibilityPart(value);
     return setup;
 }

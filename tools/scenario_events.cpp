@@ -9,9 +9,9 @@ namespace tarvello::runner {
 
 namespace {
 
-constexpr std::array<const char*, 11> kActions = {
-    "launch", "terminate",  "activate", "open",  "sheet",     "close",
-    "set",    "permission", "menu",     "click", "closeHelp",
+constexpr std::array<const char*, 14> kActions = {
+    "launch",     "terminate", "activate", "open",      "sheet",  "close",        "set",
+    "permission", "menu",      "click",    "closeHelp", "vanish", "unresponsive", "grow",
 };
 // One name per alternative of Action, in its order.
 static_assert(kActions.size() == std::variant_size_v<Action>);
@@ -37,17 +37,38 @@ bool fields(FieldReader& reader, const json& value, const std::string& path,
     return true;
 }
 
+// The notifications that announce a new window or sheet, when the event names them.
+Notify notify(FieldReader& reader, const json& object, const std::string& path) {
+    if (!object.contains("notify")) return std::nullopt;
+    const json& list = object["notify"];
+    const std::string at = member(path, "notify");
+    if (!list.is_array()) {
+        reader.fail(at, "expected an array of notification names");
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != "AXWindowCreated" && list[i] != "AXSheetCreated") {
+            reader.fail(item(at, i), R"(expected "AXWindowCreated" or "AXSheetCreated")");
+            return std::nullopt;
+        }
+        names.push_back(list[i].get<std::string>());
+    }
+    return names;
+}
+
 Action openWindow(FieldReader& reader, const json& value, const std::string& path) {
     OpenWindow open;
-    if (!fields(reader, value, path, {"pid", "window"}, {"pid", "window"})) return open;
+    if (!fields(reader, value, path, {"pid", "window", "notify"}, {"pid", "window"})) return open;
     open.pid = pidOf(reader, value["pid"], member(path, "pid"));
     open.window = value["window"];
+    open.notify = notify(reader, value, path);
     return open;
 }
 
 Action addSheet(FieldReader& reader, const json& value, const std::string& path) {
     AddSheet sheet;
-    if (!fields(reader, value, path, {"pid", "window", "sheet", "alsoWindowCreated"},
+    if (!fields(reader, value, path, {"pid", "window", "sheet", "alsoWindowCreated", "notify"},
                 {"pid", "window", "sheet"})) {
         return sheet;
     }
@@ -55,7 +76,30 @@ Action addSheet(FieldReader& reader, const json& value, const std::string& path)
     sheet.window = windowNumber(reader, value, path);
     sheet.sheet = value["sheet"];
     reader.boolean(value, "alsoWindowCreated", path, sheet.alsoWindowCreated);
+    sheet.notify = notify(reader, value, path);
     return sheet;
+}
+
+Action setUnresponsive(FieldReader& reader, const json& value, const std::string& path) {
+    SetUnresponsive set;
+    if (!fields(reader, value, path, {"pid", "value"}, {"pid", "value"})) return set;
+    set.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    reader.boolean(value, "value", path, set.value);
+    return set;
+}
+
+Action grow(FieldReader& reader, const json& value, const std::string& path) {
+    Grow grow;
+    if (!fields(reader, value, path, {"pid", "id", "children"}, {"pid", "id", "children"})) {
+        return grow;
+    }
+    grow.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    reader.string(value, "id", path, grow.id);
+    grow.children = value["children"];
+    if (reader.ok() && !grow.children.is_array()) {
+        reader.fail(member(path, "children"), "expected an array of elements");
+    }
+    return grow;
 }
 
 Action closeWindow(FieldReader& reader, const json& value, const std::string& path) {
@@ -96,6 +140,9 @@ Action parseAction(FieldReader& reader, const std::string& name, const json& val
     if (name == "permission") return SetPermission{reader.boolean(value, path).value_or(false)};
     if (name == "menu") return ChooseMenuItem{text(reader, value, path)};
     if (name == "click") return ClickControl{text(reader, value, path)};
+    if (name == "vanish") return Vanish{pidOf(reader, value, path)};
+    if (name == "unresponsive") return setUnresponsive(reader, value, path);
+    if (name == "grow") return grow(reader, value, path);
     return closeHelp(reader, value, path);
 }
 

@@ -16,8 +16,9 @@ void mainQueueAsync(Task task);
 // True while the current code runs on the main queue (the main thread).
 bool onMainQueue();
 
-// Marks code that may run only on the main queue: the simulated desktop counts each breach so
-// tests can insist there are none; on the Mac it traps in debug builds.
+// Marks code that may run only on the main queue. Off it, the process traps, in release builds
+// too and on the simulated desktop alike: main-only state touched from another queue is a data
+// race, and a crash report is worth more than state silently corrupted.
 void expectMainQueue();
 
 enum class QualityOfService { unspecified, background, utility, userInitiated, userInteractive };

@@ -22,7 +22,6 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override { sim::resetWorld(); }
     void TearDown() override {
-        EXPECT_EQ(sim::mainQueueViolations(), 0);
         endProgramInstance();
         EXPECT_EQ(sim::liveHandles().total(), 0);
         sim::resetWorld();

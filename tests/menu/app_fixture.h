@@ -28,7 +28,6 @@ class AppTest : public ::testing::Test {
     void TearDown() override {
         endProgramInstance();
         sim::resetWorld();
-        EXPECT_EQ(sim::mainQueueViolations(), 0);
     }
 
     // Starts the program; without showHelp the help window was shown in an earlier run.

@@ -68,14 +68,13 @@ TEST_F(SimDispatch, TasksHeldUpBySlowWorkRunInDueOrder) {
                                                "main600@600"}));
 }
 
-TEST_F(SimDispatch, KnowsWhichQueueRunsAndCountsMainOnlyBreaches) {
+TEST_F(SimDispatch, KnowsWhichQueueRunsAndTrapsMainOnlyCodeElsewhere) {
     SerialQueue queue("Tarvello.ax", platform::QualityOfService::userInitiated);
     bool onMainInSerial = true;
     bool onMainInMain = false;
     queue.asyncAfter(0, [&] {
         onMainInSerial = platform::onMainQueue();
         EXPECT_EQ(sim::currentQueueLabel(), "Tarvello.ax");
-        platform::expectMainQueue();
     });
     mainQueueAsync([&] {
         onMainInMain = platform::onMainQueue();
@@ -84,7 +83,9 @@ TEST_F(SimDispatch, KnowsWhichQueueRunsAndCountsMainOnlyBreaches) {
     sim::runFor(0.1);
     EXPECT_FALSE(onMainInSerial);
     EXPECT_TRUE(onMainInMain);
-    EXPECT_EQ(sim::mainQueueViolations(), 1);
+
+    queue.asyncAfter(0, [] { platform::expectMainQueue(); });
+    EXPECT_DEATH(sim::runFor(0.1), "main-queue code ran on the queue \"Tarvello.ax\"");
 }
 
 // What a task queues, on any queue, carries that task as its origin; a task queued from

@@ -64,10 +64,6 @@ void Checks::followInstance() {
 
 void Checks::afterTask() {
     followInstance();
-    if (sim::mainQueueViolations() != 0 && !mainQueueReported_) {
-        mainQueueReported_ = true;
-        fail("main-only state touched off the main queue");
-    }
     attributeWrites();
     sim::clearLogs();
     checkHandles();

@@ -65,7 +65,6 @@ class Checks {
     std::string context_ = "start";
     std::vector<std::string> violations_;
     int violationCount_ = 0;
-    bool mainQueueReported_ = false;
     int instance_ = 0;
     int instances_ = 0;
     // The permission was withdrawn while this instance ran: the system refused its requests,

@@ -1,6 +1,7 @@
 #include "watcher/fix_dialogs.h"
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 
@@ -332,6 +333,12 @@ TEST_F(AccessibilityTest, FixesTheRecordedDialogsAndNothingElse) {
         {"open-panel-column.json", "open-browser-bar"},
         {"save-sheet-list.json", ""},
         {"open-panel-list.json", ""},
+        // The structure real panels were recorded with: the browser three levels down, its one
+        // horizontal scroll bar a direct child of its scroll area.
+        {"save-sheet-real.json", "save-bar"},
+        {"open-panel-standard-window.json", "open-bar"},
+        {"sheet-on-sheet.json", "nested-save-bar"},
+        {"save-sheet-collapsed.json", ""},
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.file);
@@ -348,6 +355,18 @@ TEST_F(AccessibilityTest, FixesTheRecordedDialogsAndNothingElse) {
         EXPECT_EQ(sim::writes().size(), expected.empty() ? 0u : 1u);
         EXPECT_EQ(sim::liveHandles().total(), 0);
     }
+}
+
+// An Open panel run application-modal reports a standard window; only its identifier makes it
+// a dialog.
+TEST_F(AccessibilityTest, AStandardWindowIsADialogOnlyByItsIdentifier) {
+    std::ifstream file(std::string(TARVELLO_SOURCE_DIR) +
+                       "/tests/data/dialogs/open-panel-standard-window.json");
+    nlohmann::json application = nlohmann::json::parse(file);
+    application["windows"][0].erase("identifier");
+    load(kPid, application);
+    EXPECT_FALSE(fixDialogs(kPid));
+    EXPECT_TRUE(sim::writes().empty());
 }
 
 }  // namespace

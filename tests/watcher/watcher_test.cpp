@@ -79,7 +79,6 @@ class WatcherTest : public ::testing::Test {
         handlesBefore = sim::liveHandles().total();
     }
     void TearDown() override {
-        EXPECT_EQ(sim::mainQueueViolations(), 0);
         Watcher::resetShared();
         EXPECT_EQ(sim::liveHandles().total(), handlesBefore);
         EXPECT_EQ(sim::sourcesOnMainRunLoop(), 0);

@@ -40,7 +40,7 @@ bool onMainQueue() {
 }
 
 void expectMainQueue() {
-    dispatch_assert_queue_debug(dispatch_get_main_queue());
+    dispatch_assert_queue(dispatch_get_main_queue());
 }
 
 struct SerialQueue::Impl {

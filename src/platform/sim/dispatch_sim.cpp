@@ -2,6 +2,8 @@
 
 #include "platform/dispatch.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/sim/call_trace.h"
@@ -21,8 +23,12 @@ bool onMainQueue() {
     return label.empty() || label == "main";
 }
 
+// Traps, as the Mac does in every build: main-only state touched from another queue is a race.
 void expectMainQueue() {
-    if (!onMainQueue()) sim::countMainQueueViolation();
+    if (onMainQueue()) return;
+    std::fprintf(stderr, "main-queue code ran on the queue \"%s\"\n",
+                 sim::currentQueueLabel().c_str());
+    std::abort();
 }
 
 struct SerialQueue::Impl {

@@ -54,7 +54,6 @@ struct Scheduler {
     std::uint64_t runningTask = 0;  // its sequence + 1, so that 0 means none
     std::uint64_t runningOrigin = 0;
     int liveInstance = 1;
-    int violations = 0;
     std::function<void()> afterTask;
     std::vector<std::function<void()>> deferred;
 };
@@ -154,9 +153,6 @@ std::string currentQueueLabel() {
     return queue < 0 ? std::string() : scheduler().queues[queue].label;
 }
 
-int mainQueueViolations() {
-    return scheduler().violations;
-}
 std::size_t pendingTaskCount() {
     return scheduler().pendingCount;
 }
@@ -202,10 +198,6 @@ int makeQueue(const std::string& label) {
     const int queue = s.nextQueue++;
     s.queues[queue] = {label, 0.0, {}, {}};
     return queue;
-}
-
-void countMainQueueViolation() {
-    ++scheduler().violations;
 }
 
 void resetScheduler() {

@@ -28,9 +28,6 @@ bool runNextTask();
 
 // The queue of the running task: its label, "main" for the main queue, "" when idle.
 std::string currentQueueLabel();
-// How often main-only code ran off the main queue since the last reset.
-int mainQueueViolations();
-void countMainQueueViolation();
 std::size_t pendingTaskCount();
 
 // Called after every task, for invariant checks.
