@@ -20,6 +20,7 @@ struct Text {
     std::string key;
     std::vector<TextArgument> arguments;
     bool verbatim = false;
+    friend bool operator==(const Text&, const Text&) = default;
 };
 
 Text localized(std::string key, std::vector<TextArgument> arguments = {});

@@ -5,7 +5,8 @@
 //
 // Views are plain values. A view function builds a whole tree from the Model; a host renders
 // it and, after each change it observes, evaluates the function again on the next main-queue
-// turn and renders the new tree. Only what the menu and the help window use exists here.
+// turn and changes its live views only where the new tree differs (ui_diff.h), so focus stays.
+// Only what the menu and the help window use exists here.
 
 #include <functional>
 #include <limits>
@@ -51,6 +52,7 @@ struct EdgeInsets {
     double leading = 0;
     double bottom = 0;
     double trailing = 0;
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
 enum class FrameAlignment { center, leading };
@@ -64,6 +66,7 @@ struct Frame {
     std::optional<double> minHeight = std::nullopt;
     std::optional<double> maxHeight = std::nullopt;
     FrameAlignment alignment = FrameAlignment::center;
+    friend bool operator==(const Frame&, const Frame&) = default;
 };
 
 // A rounded rectangle filled with a colour, behind the view.
@@ -72,6 +75,7 @@ struct RoundedRectangleFill {
     double opacity = 1.0;
     double cornerRadius = 0;
     bool continuousCorners = false;  // the smooth corner style
+    friend bool operator==(const RoundedRectangleFill&, const RoundedRectangleFill&) = default;
 };
 
 inline constexpr unsigned kCommandModifier = 1u << 0;
@@ -83,6 +87,7 @@ inline constexpr unsigned kControlModifier = 1u << 3;
 struct KeyEquivalent {
     std::string key;
     unsigned modifiers = kCommandModifier;
+    friend bool operator==(const KeyEquivalent&, const KeyEquivalent&) = default;
 };
 
 // Font, weight, monospaced digits and foreground colour apply to the view and everything in it

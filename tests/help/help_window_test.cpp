@@ -111,5 +111,48 @@ TEST_F(HelpWindowTest, TheContentScrollsVerticallyInsideTheMinimumFrame) {
     EXPECT_EQ(stack.children[4].kind, platform::ViewKind::divider);
 }
 
+// Re-rendering after a change updates the window's views in place: a fixed dialog touches the
+// status label only, so keyboard focus and the open answers stay where the user left them.
+TEST_F(HelpWindowTest, ACountChangeTouchesOnlyItsLabelAndKeepsFocusAndOpenGroups) {
+    start(true);
+    auto& window = helpWindow();
+    const std::string problem = "Tarvello is switched on in Settings, but nothing happens";
+    ASSERT_TRUE(sim::click(window, problem));
+    ASSERT_TRUE(sim::focus(window, "Show Tarvello in Finder"));
+
+    fixDialogs(1);
+    ASSERT_EQ(window.lastChanges.size(), 1u);
+    const platform::ViewChange& change = window.lastChanges[0];
+    EXPECT_EQ(change.kind, platform::ViewChangeKind::update);
+    EXPECT_EQ(change.fields, platform::kViewTextField);
+    const platform::View* changed = &*window.content;
+    for (std::size_t index : change.path) changed = &changed->children.at(index);
+    EXPECT_EQ(changed->kind, platform::ViewKind::label);
+    EXPECT_EQ(platform::plainText(changed->text), "Working \u00B7 1 dialogs fixed");
+
+    ASSERT_NE(sim::focusedControl(window), nullptr);
+    EXPECT_EQ(sim::controlTitle(*sim::focusedControl(window)), "Show Tarvello in Finder");
+    EXPECT_TRUE(shows("\u25BE " + problem));
+}
+
+// Switching off adds the header's button: one insert in the header row, the rest stays.
+TEST_F(HelpWindowTest, AStatusChangeReplacesOnlyTheHeaderPartsThatChange) {
+    start(true);
+    auto& window = helpWindow();
+    ASSERT_TRUE(sim::focus(window, "Launch at Login"));
+    model()->setEnabled(false);
+    nextTurn();
+    ASSERT_FALSE(window.lastChanges.empty());
+    for (const platform::ViewChange& change : window.lastChanges) {
+        SCOPED_TRACE(::testing::PrintToString(change.path));
+        ASSERT_GE(change.path.size(), 3u);
+        EXPECT_EQ(change.path[1], 0u);  // inside the header block
+    }
+    EXPECT_EQ(window.lastChanges[0].kind, platform::ViewChangeKind::insert);
+    EXPECT_TRUE(shows("[Switch On]"));
+    ASSERT_NE(sim::focusedControl(window), nullptr);
+    EXPECT_EQ(sim::controlTitle(*sim::focusedControl(window)), "Launch at Login");
+}
+
 }  // namespace
 }  // namespace tarvello

@@ -165,6 +165,58 @@ TEST_F(SimUi, ClicksRunTogglesLinksAndDisclosureGroupsOfVisibleWindowsOnly) {
     EXPECT_NE(sim::windowText(*window).find("▾ More"), std::string::npos);
 }
 
+TEST_F(SimUi, ARenderChangesOnlyWhatChangedAndFocusAndOpenGroupsSurviveIt) {
+    Counter counter;
+    int evaluations = 0;
+    auto [host, window] = makeWindow(counter, evaluations);
+    ASSERT_TRUE(sim::click(*window, "More"));
+    ASSERT_TRUE(sim::focus(*window, "Website"));
+
+    counter.set(2);
+    sim::runUntilIdle();
+    EXPECT_EQ(window->lastChanges,
+              (std::vector<ui::ViewChange>{{ui::ViewChangeKind::update, {0}, ui::kViewTextField}}));
+    ASSERT_NE(sim::focusedControl(*window), nullptr);
+    EXPECT_EQ(sim::controlTitle(*sim::focusedControl(*window)), "Website");
+    EXPECT_NE(sim::windowText(*window).find("Count 2\n[ ] Odd\n▾ More\n  Inside"),
+              std::string::npos);
+
+    // A toggle's new state is set on it in place too.
+    counter.set(3);
+    sim::runUntilIdle();
+    EXPECT_EQ(window->lastChanges,
+              (std::vector<ui::ViewChange>{{ui::ViewChangeKind::update, {0}, ui::kViewTextField},
+                                           {ui::ViewChangeKind::update, {1}, ui::kViewIsOnField}}));
+    EXPECT_EQ(sim::controlTitle(*sim::focusedControl(*window)), "Website");
+}
+
+TEST_F(SimUi, FocusOnAReplacedOrHiddenViewFallsBackToTheWindow) {
+    View shown = ui::vstack(ui::HorizontalAlignment::leading, std::nullopt,
+                            {ui::button(localized("First"), nullptr),
+                             ui::disclosureGroup(ui::text(ui::verbatim("Group")),
+                                                 ui::button(localized("Inner"), nullptr))});
+    Counter counter;
+    auto window = ui::Window::create({}, 0, ui::kBackingStoreBuffered, false);
+    window->setContentView([&shown] { return shown; }, counter.observe());
+    window->makeKeyAndOrderFront();
+    auto& live = *sim::windows().back();
+
+    // Closing a group takes its content, and focus in it, out of the window.
+    ASSERT_TRUE(sim::click(live, "Group"));
+    ASSERT_TRUE(sim::focus(live, "Inner"));
+    ASSERT_TRUE(sim::click(live, "Group"));
+    EXPECT_EQ(sim::focusedControl(live), nullptr);
+
+    ASSERT_TRUE(sim::focus(live, "First"));
+    shown.children[0] = std::move(shown.children[0]).padding(4);
+    counter.set(1);
+    sim::runUntilIdle();
+    EXPECT_EQ(live.lastChanges,
+              (std::vector<ui::ViewChange>{{ui::ViewChangeKind::replace, {0}, 0}}));
+    EXPECT_EQ(sim::focusedControl(live), nullptr);
+    EXPECT_FALSE(sim::focus(live, "Inner"));
+}
+
 TEST_F(SimUi, AReleasedWindowStopsObserving) {
     Counter counter;
     {

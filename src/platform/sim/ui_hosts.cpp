@@ -1,6 +1,7 @@
 // The simulated hosts: the menu-bar extra, windows and activation. Each records what the
 // program asked of it and keeps its rendered tree up to date as the Mac hosts do.
 
+#include "platform/sim/ui_live.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/workspace.h"
 
@@ -43,7 +44,7 @@ void renderScene(Scene& scene) {
 }
 
 void renderWindow(Window::Impl& window) {
-    window.content = window.root();
+    sim::renderLive(window, window.root());
 }
 
 void run(const View& control, std::set<std::string>& openGroups) {
@@ -226,7 +227,20 @@ bool sim::click(platform::Window::Impl& window, const std::string& title, int sk
     const View* control = findControl(*window.content, title, window.openGroups, skip);
     if (!control) return false;
     runCopy(control, window.openGroups);
+    dropFocusOffScreen(window);
     return true;
+}
+
+bool sim::focus(platform::Window::Impl& window, const std::string& title, int skip) {
+    if (!window.visible || !window.content) return false;
+    const View* control = findControl(*window.content, title, window.openGroups, skip);
+    if (!control) return false;
+    window.focused = liveId(window, control);
+    return true;
+}
+
+const View* sim::focusedControl(const platform::Window::Impl& window) {
+    return window.focused ? viewWithLiveId(window, window.focused) : nullptr;
 }
 
 void sim::closeWindow(platform::Window::Impl& window) {

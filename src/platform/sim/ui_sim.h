@@ -12,8 +12,16 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "platform/ui_diff.h"
 
 namespace tarvello::platform {
+
+// A live view of a simulated window, one for each view of the tree it shows. Its number is
+// given when it is created, so a view kept across renders keeps its number.
+struct LiveView {
+    int id = 0;
+    std::vector<LiveView> children;
+};
 
 // A simulated window: the properties the program set and what it shows.
 struct Window::Impl {
@@ -33,6 +41,11 @@ struct Window::Impl {
     Observation observation;
     std::optional<View> content;       // the tree as last rendered
     std::set<std::string> openGroups;  // disclosure groups by title, kept while the window lives
+
+    LiveView live;  // what the renders built and changed, view for view as in `content`
+    int nextViewId = 1;
+    int focused = 0;                      // the live view with keyboard focus; 0: the window
+    std::vector<ViewChange> lastChanges;  // what the last render applied to the live views
 };
 
 }  // namespace tarvello::platform
@@ -77,6 +90,12 @@ std::vector<std::shared_ptr<platform::Window::Impl>> windows();
 std::string windowText(const platform::Window::Impl& window);
 // Clicks a control of a visible window; false when it is not on screen.
 bool click(platform::Window::Impl& window, const std::string& title, int skip = 0);
+// The user moves keyboard focus to a control of a visible window (Tab, with Full Keyboard
+// Access on); false when it is not on screen.
+bool focus(platform::Window::Impl& window, const std::string& title, int skip = 0);
+// The control with keyboard focus; nullptr when focus is on the window itself, as it is once
+// the focused view has left the window.
+const platform::View* focusedControl(const platform::Window::Impl& window);
 // The user closes the window with its close button.
 void closeWindow(platform::Window::Impl& window);
 

@@ -1,0 +1,188 @@
+#include "platform/ui_diff.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/scheduler.h"
+#include "platform/sim/ui_sim.h"
+#include "platform/sim/world.h"
+
+namespace tarvello {
+namespace {
+
+namespace ui = platform;
+using platform::localized;
+using platform::View;
+using platform::ViewChange;
+using platform::ViewChangeKind;
+
+ViewChange update(ui::ViewPath path, unsigned fields) {
+    return {ViewChangeKind::update, std::move(path), fields};
+}
+ViewChange replace(ui::ViewPath path) {
+    return {ViewChangeKind::replace, std::move(path), 0};
+}
+ViewChange insert(ui::ViewPath path) {
+    return {ViewChangeKind::insert, std::move(path), 0};
+}
+ViewChange remove(ui::ViewPath path) {
+    return {ViewChangeKind::remove, std::move(path), 0};
+}
+
+// A window's worth of views: a header row, a group with controls inside, a footer row.
+View base() {
+    return ui::scrollView(ui::vstack(
+        ui::HorizontalAlignment::leading, 22,
+        {ui::hstack(ui::VerticalAlignment::center, 14,
+                    {ui::label(localized("Working · %lld dialogs fixed", {std::int64_t{0}}),
+                               "checkmark.circle.fill")
+                         .foregroundColor(ui::Color::green),
+                     ui::spacer(), ui::button(localized("Switch On"), nullptr)}),
+         ui::disclosureGroup(ui::text(ui::verbatim("Question")),
+                             ui::vstack(ui::HorizontalAlignment::leading, 8,
+                                        {ui::text(localized("Answer")),
+                                         ui::toggle(localized("Launch at Login"), false, nullptr),
+                                         ui::button(localized("Open Settings"), nullptr)})),
+         ui::hstack(ui::VerticalAlignment::center, 16,
+                    {ui::link(localized("Website"), "https://example.com/a"),
+                     ui::text(localized("Version %@", {std::string("1.0")}))})
+             .font(ui::TextStyle::callout)}));
+}
+
+View& blocks(View& root) {
+    return root.children[0];
+}
+
+struct DiffCase {
+    const char* name;
+    std::function<void(View&)> change;
+    std::vector<ViewChange> expected;
+};
+
+std::vector<DiffCase> diffCases() {
+    const View banner = ui::label(localized("Permission granted."), "hand.thumbsup.fill")
+                            .padding(12)
+                            .background({ui::Color::green, 0.15, 8, true});
+    return {
+        {"nothing", [](View&) {}, {}},
+        {"count",
+         [](View& v) { blocks(v).children[0].children[0].text.arguments = {std::int64_t{1}}; },
+         {update({0, 0, 0}, ui::kViewTextField)}},
+        {"toggle inside a group",
+         [](View& v) { blocks(v).children[1].children[1].children[1].isOn = true; },
+         {update({0, 1, 1, 1}, ui::kViewIsOnField)}},
+        {"symbol and colour of one label",
+         [](View& v) {
+             View& status = blocks(v).children[0].children[0];
+             status.name = "pause.circle.fill";
+             status.modifiers.foreground = ui::Color::secondary;
+         },
+         {update({0, 0, 0}, ui::kViewNameField | ui::kViewStyleField)}},
+        {"link target, opacity, shortcut",
+         [](View& v) {
+             View& link = blocks(v).children[2].children[0];
+             link.url = "https://example.com/b";
+             link.modifiers.opacity = 0.5;
+             link.modifiers.keyEquivalent = ui::KeyEquivalent{"w"};
+         },
+         {update({0, 2, 0},
+                 ui::kViewUrlField | ui::kViewOpacityField | ui::kViewKeyEquivalentField)}},
+        {"a block inserted before others that change",
+         [banner](View& v) {
+             blocks(v).children.insert(blocks(v).children.begin() + 1, banner);
+             blocks(v).children[0].children[0].text.arguments = {std::int64_t{2}};
+             blocks(v).children[3].children[0].url = "https://example.com/b";
+         },
+         {insert({0, 1}), update({0, 0, 0}, ui::kViewTextField),
+          update({0, 3, 0}, ui::kViewUrlField)}},
+        {"a button removed from a row, another block removed",
+         [](View& v) {
+             blocks(v).children[0].children.pop_back();
+             blocks(v).children.erase(blocks(v).children.begin() + 1);
+         },
+         {remove({0, 1}), remove({0, 0, 2})}},
+        {"two blocks removed",
+         [](View& v) { blocks(v).children.resize(1); },
+         {remove({0, 2}), remove({0, 1})}},
+        {"a button with another title is another button",
+         [](View& v) { blocks(v).children[0].children[2].text = localized("Open Settings"); },
+         {remove({0, 0, 2}), insert({0, 0, 2})}},
+        {"a group with another title is another group",
+         [](View& v) { blocks(v).children[1].children[0].text = ui::verbatim("Other"); },
+         {remove({0, 1}), insert({0, 1})}},
+        {"a text that becomes a button in a fixed place",
+         [](View& v) {
+             blocks(v).children[1].children[0] = ui::button(localized("Question"), nullptr);
+         },
+         {replace({0, 1, 0})}},
+        {"padding added wraps the view anew",
+         [](View& v) {
+             View& answer = blocks(v).children[1].children[1].children[0];
+             answer = std::move(answer).padding(4);
+         },
+         {replace({0, 1, 1, 0})}},
+        {"a container's font reaches every text inside it",
+         [](View& v) { blocks(v).children[2].modifiers.font = ui::TextStyle::headline; },
+         {replace({0, 2})}},
+        {"stack spacing",
+         [](View& v) { blocks(v).children[1].children[1].spacing = 4; },
+         {replace({0, 1, 1})}},
+        {"a new root kind", [](View& v) { v = ui::divider(); }, {replace({})}},
+    };
+}
+
+TEST(ViewDiff, ChangesInPlaceWhereTheShapeStaysAndReplacesOnlyWhereItChanges) {
+    for (const DiffCase& c : diffCases()) {
+        SCOPED_TRACE(c.name);
+        View after = base();
+        c.change(after);
+        EXPECT_EQ(ui::diffViews(base(), after), c.expected);
+    }
+}
+
+bool sameShape(const ui::LiveView& live, const View& view) {
+    if (live.children.size() != view.children.size()) return false;
+    for (std::size_t i = 0; i < view.children.size(); ++i)
+        if (!sameShape(live.children[i], view.children[i])) return false;
+    return true;
+}
+
+// Every id of the live views, depth first.
+void ids(const ui::LiveView& live, std::vector<int>& out) {
+    out.push_back(live.id);
+    for (const ui::LiveView& child : live.children) ids(child, out);
+}
+
+// Applied in order to the live views, the changes give the new tree's shape, and views that
+// were neither replaced nor removed keep their identity.
+TEST(ViewDiff, TheChangesAppliedInOrderRebuildTheNewTreeAndNothingElse) {
+    sim::resetWorld();
+    for (const DiffCase& c : diffCases()) {
+        SCOPED_TRACE(c.name);
+        View shown = base();
+        auto window = ui::Window::create({}, 0, ui::kBackingStoreBuffered, false);
+        std::function<void()> changed;
+        window->setContentView([&shown] { return shown; },
+                               [&changed](std::function<void()> willChange) -> ui::Observation {
+                                   changed = std::move(willChange);
+                                   return std::make_shared<int>(0);
+                               });
+        auto& live = *sim::windows().back();
+        std::vector<int> before;
+        ids(live.live, before);
+
+        c.change(shown);
+        changed();
+        sim::runUntilIdle();
+        EXPECT_TRUE(sameShape(live.live, shown));
+        std::vector<int> after;
+        ids(live.live, after);
+        const bool created = std::any_of(c.expected.begin(), c.expected.end(), [](auto& change) {
+            return change.kind != ViewChangeKind::update;
+        });
+        EXPECT_EQ(after == before, !created);
+    }
+    sim::resetWorld();
+}
+
+}  // namespace
+}  // namespace tarvello
