@@ -104,9 +104,10 @@ ParsedScenario parseScenario(const json& document) {
     ParsedScenario parsed;
     FieldReader reader;
     Scenario& scenario = parsed.scenario;
+    // "capture" is tarvello-capture's note on how the scenario was taken; the run ignores it.
     if (reader.object(document, "",
                       {"permission", "arguments", "defaults", "loginItem", "bundle", "apps",
-                       "events", "until"})) {
+                       "events", "until", "capture"})) {
         reader.boolean(document, "permission", "", scenario.permission);
         reader.strings(document, "arguments", "", scenario.arguments);
         readDefaults(reader, document, scenario);
