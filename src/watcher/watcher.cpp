@@ -125,8 +125,13 @@ void Watcher::observeWorkspace() {
                 if (watcher && application) action(*watcher, *application);
             }));
     };
+    // A launch is a new process: an observer still held for its pid belongs to one that quit
+    // without a termination notification, and hears nothing from this one.
     observe(WorkspaceNotification::didLaunchApplication,
-            [](Watcher& watcher, const RunningApplication& app) { watcher.attach(app, false); });
+            [](Watcher& watcher, const RunningApplication& app) {
+                watcher.detach(app.processIdentifier);
+                watcher.attach(app, false);
+            });
     observe(WorkspaceNotification::didTerminateApplication,
             [](Watcher& watcher, const RunningApplication& app) {
                 watcher.detach(app.processIdentifier);

@@ -449,6 +449,24 @@ TEST_F(WatcherTest, TerminationDetachesAtOnceAndResyncDetachesTheVanished) {
     EXPECT_EQ(sim::liveHandles().observers, observersBefore - 2);
 }
 
+// A pid given to a new process before the resync: the observer held for the one that vanished
+// hears nothing from it, so the launch replaces it.
+TEST_F(WatcherTest, ALaunchOnThePidOfAVanishedAppObservesTheNewOne) {
+    startWith({app(kPreview)});
+    sim::vanishApplication(kPreview);
+    sim::removeApplication(kPreview);
+    sim::runUntil(1.0);
+    launch(app(kPreview, "Script Editor"), withWindows(json::array({documentWindow()})));
+    sim::runUntil(1.5);
+    EXPECT_TRUE(observed(kPreview));
+    EXPECT_EQ(sim::listeners(kPreview, "AXSheetCreated"), 1);
+    EXPECT_EQ(sim::sourcesOnMainRunLoop(), 1);
+
+    sim::addSheet(sim::windowsOf(kPreview)[0], saveSheet("bar"), false);
+    sim::runUntil(3.0);
+    EXPECT_EQ(writeTimes(kPreview), std::vector<double>{1.55});
+}
+
 TEST_F(WatcherTest, UnreadableElementPidSchedulesChecksForPidZero) {
     sim::setPidError(sheetOpensAt(5.0), platform::kAXErrorInvalidUIElement);
     sim::runUntil(8.0);
