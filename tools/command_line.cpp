@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "explain.h"
 #include "runner.h"
 #include "tour.h"
 
@@ -13,10 +14,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tarvello-sim [--report FILE] [--quiet] [SCENARIO.json | -] [-- PROGRAM-ARGUMENTS...]\n"
+    "       tarvello-sim --explain FILE [--json]\n"
     "Runs Tarvello on the simulated desktop, driven by the scenario (the built-in tour when none\n"
     "is given, standard input for -), and prints its timeline.\n"
-    "  --report FILE  write the report as JSON to FILE (- for standard output)\n"
-    "  --quiet        leave out the timeline\n";
+    "  --report FILE   write the report as JSON to FILE (- for standard output)\n"
+    "  --quiet         leave out the timeline\n"
+    "  --explain FILE  run the dialog fix once on FILE (a capture, one window's element tree, or\n"
+    "                  a scenario after all its events) and tell what it did, step by step\n"
+    "  --json          with --explain: tell it as one JSON object\n";
 
 struct Source {
     std::string name;  // as messages name it
@@ -69,6 +74,30 @@ bool writeReport(const std::string& target, const nlohmann::json& report, std::o
     return false;
 }
 
+// 0 after the fix ran, whatever it found; 2 for a file that describes no desktop.
+int explainFile(const std::string& file, bool asJson, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+    const Source source = readSource(file, in);
+    std::string error = source.error;
+    std::optional<nlohmann::json> document;
+    if (error.empty()) document = parseDocument(source, error);
+    Explanation explanation;
+    if (document) {
+        explanation = explain(*document);
+        if (!explanation.error.empty()) error = source.name + ": " + explanation.error;
+    }
+    if (!error.empty()) {
+        err << error << "\n";
+        return 2;
+    }
+    if (asJson) {
+        out << explanationJson(explanation).dump(2) << "\n";
+    } else {
+        printExplanation(explanation, out);
+    }
+    return 0;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -86,6 +115,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.report = arguments[++i];
         } else if (argument == "--quiet") {
             line.quiet = true;
+        } else if (argument == "--explain") {
+            if (i + 1 == arguments.size()) return {line, "--explain needs a file name or -"};
+            line.explain = arguments[++i];
+        } else if (argument == "--json") {
+            line.json = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -95,6 +129,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             line.scenario = argument;
         }
+    }
+    if (line.json && !line.explain) return {line, "--json goes with --explain"};
+    if (line.explain && (line.scenario || line.report || line.quiet)) {
+        return {line, "--explain runs no scenario: leave out the scenario, --report and --quiet"};
     }
     return parsed;
 }
@@ -111,6 +149,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         out << kUsage;
         return 0;
     }
+    if (line.explain) return explainFile(*line.explain, line.json, in, out, err);
     const Source source = readSource(line.scenario, in);
     std::string error = source.error;
     std::optional<nlohmann::json> document;

@@ -18,7 +18,7 @@ enum class FixStep {
     // The search in one candidate, in order.
     candidate,               // the candidate whose search begins
     pruned,                  // an "AXList", "AXOutline" or "AXTable": nothing below is searched
-    deepestLevel,            // an element at the deepest level: its children are not read
+    deepestLevel,            // at the deepest level, the number: its children are not read
     browser,                 // the browser found; the number is its level below the candidate
     scrollArea,              // a scroll area of the browser, looked into
     scrollBarByAttribute,    // the scroll area's "AXHorizontalScrollBar"

@@ -130,7 +130,7 @@ Element findBrowser(Answers& answers, const Element& element, int depth) {
         return element;
     }
     if (depth > kDeepestSearchedLevel) {
-        traceFix(FixStep::deepestLevel, element);
+        traceFix(FixStep::deepestLevel, element, depth);
         return {};
     }
     if (role == "AXList" || role == "AXOutline" || role == "AXTable") {
