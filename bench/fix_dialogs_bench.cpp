@@ -1,6 +1,7 @@
-// fixDialogs on every dialog of tests/data/dialogs: the requests of one call beside the fewest
-// any fix can make, and its time with requests that cost nothing and with requests that each
-// take 0.3 ms, as a busy application's do.
+// fixDialogs on every dialog of tests/data/dialogs, beside the fix step by step that asks again
+// whatever a step needs: the requests of one call beside the fewest any fix can make, and its
+// time with requests that cost nothing and with requests that each take 0.3 ms, as a busy
+// application's do.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/sim/accessibility_sim.h"
 #include "platform/sim/world.h"
+#include "reference_fix.h"
 #include "watcher/fix_dialogs.h"
 
 namespace {
@@ -46,7 +48,10 @@ RequestFigures figuresOf(const std::vector<sim::Request>& requests) {
     return figures;
 }
 
-void fixRecordedDialog(benchmark::State& state, const nlohmann::json& application, double latency) {
+using Fix = bool (*)(platform::Pid);
+
+void fixRecordedDialog(benchmark::State& state, const nlohmann::json& application, Fix fix,
+                       double latency) {
     sim::resetWorld();
     const auto load = [&] {
         const sim::LoadResult loaded = sim::loadApplication(kPid, application);
@@ -54,7 +59,7 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
         return bool(loaded);
     };
     if (!load()) return;
-    fixDialogs(kPid);
+    fix(kPid);
     const RequestFigures figures = figuresOf(sim::requests());
     const std::size_t requests = sim::requestCount();
     sim::setRequestLatency(latency);
@@ -66,7 +71,7 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
             state.PauseTiming();
             load();
             state.ResumeTiming();
-            benchmark::DoNotOptimize(fixDialogs(kPid));
+            benchmark::DoNotOptimize(fix(kPid));
         }
         sim::keepRequestLog(kept);
     }
@@ -76,7 +81,7 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
     sim::resetWorld();
 }
 
-// One benchmark per fixture and latency, named after the file.
+// One benchmark per fixture, fix and latency, named after the file.
 const bool registered = [] {
     const std::filesystem::path folder =
         std::filesystem::path(TARVELLO_SOURCE_DIR) / "tests/data/dialogs";
@@ -89,11 +94,16 @@ const bool registered = [] {
         std::ifstream in(file);
         const nlohmann::json application = nlohmann::json::parse(in);
         const std::string name = "fixRecordedDialog/" + file.stem().string();
-        benchmark::RegisterBenchmark(name.c_str(), fixRecordedDialog, application, 0.0)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "/busy").c_str(), fixRecordedDialog, application,
-                                     kBusyLatency)
-            ->Unit(benchmark::kMillisecond);
+        for (const auto& [variant, fix] :
+             {std::pair<const char*, Fix>("steps", reference::fixDialogs),
+              std::pair<const char*, Fix>("program", fixDialogs)}) {
+            const std::string full = name + "/" + variant;
+            benchmark::RegisterBenchmark(full.c_str(), fixRecordedDialog, application, fix, 0.0)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((full + "/busy").c_str(), fixRecordedDialog, application,
+                                         fix, kBusyLatency)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();

@@ -138,27 +138,6 @@ std::optional<std::size_t> scrollBarOf(const Answers& ax, const Tree& tree, std:
     return std::nullopt;
 }
 
-// The fewest child steps from any candidate to each element, over the stored children.
-std::vector<std::size_t> levels(const Tree& tree, const std::vector<std::size_t>& from) {
-    std::vector<std::size_t> level(tree.elements.size(), kUnreached);
-    std::deque<std::size_t> queue;
-    for (std::size_t start : from) {
-        if (level[start] == 0) continue;
-        level[start] = 0;
-        queue.push_back(start);
-    }
-    while (!queue.empty()) {
-        const std::size_t element = queue.front();
-        queue.pop_front();
-        for (std::size_t child : tree.elements[element].children) {
-            if (level[child] != kUnreached) continue;
-            level[child] = level[element] + 1;
-            queue.push_back(child);
-        }
-    }
-    return level;
-}
-
 std::vector<bool> childrenMayBeRead(const Tree& tree, const std::vector<std::size_t>& windows,
                                     const std::vector<std::size_t>& from) {
     std::vector<bool> may(tree.elements.size(), false);
@@ -215,6 +194,26 @@ class VisitCounter {
 };
 
 }  // namespace
+
+std::vector<std::size_t> levels(const Tree& tree, const std::vector<std::size_t>& from) {
+    std::vector<std::size_t> level(tree.elements.size(), kUnreached);
+    std::deque<std::size_t> queue;
+    for (std::size_t start : from) {
+        if (level[start] == 0) continue;
+        level[start] = 0;
+        queue.push_back(start);
+    }
+    while (!queue.empty()) {
+        const std::size_t element = queue.front();
+        queue.pop_front();
+        for (std::size_t child : tree.elements[element].children) {
+            if (level[child] != kUnreached) continue;
+            level[child] = level[element] + 1;
+            queue.push_back(child);
+        }
+    }
+    return level;
+}
 
 Expected expectedFix(const Tree& tree) {
     Answers ax(tree);

@@ -27,6 +27,10 @@ struct Expected {
 
 Expected expectedFix(const Tree& tree);
 
+// The fewest child steps from any of `from` to each element, over the stored children; the
+// largest size_t for an element none of them leads to.
+std::vector<std::size_t> levels(const Tree& tree, const std::vector<std::size_t>& from);
+
 // An upper bound on the elements one fix visits, from the tree's shape alone; shared elements
 // make it grow with the width to the power of the depth.
 std::size_t visitBound(const Tree& tree);

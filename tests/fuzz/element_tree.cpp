@@ -53,6 +53,11 @@ const std::vector<AXError> kErrors = {platform::kAXErrorFailure,
                                       platform::kAXErrorAPIDisabled,
                                       platform::kAXErrorNoValue};
 
+// Latencies below, at and above the 0.25 s the fix gives the application; busy spells that end
+// before its first request gives up and after.
+const std::vector<double> kLatencies = {0.0, 0.001, 0.05, 0.3};
+const std::vector<double> kBusySpells = {0.0, 0.1, 0.24, 0.3, 2.0};
+
 // What a fixture string outside a table becomes: an entry the dialog fix treats alike.
 constexpr std::size_t kOrdinaryRole = 5;         // AXGroup
 constexpr std::size_t kOrdinarySubrole = 1;      // AXStandardWindow
@@ -360,6 +365,11 @@ Tree decode(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t flags = in.next();
     tree.noApplication = flags & 1;
     tree.unresponsive = flags & 2;
+    tree.permissionWithdrawn = flags & 4;
+    if (flags & 8) {
+        const double latency = kLatencies[in.next() % kLatencies.size()];
+        tree.pace = sim::Pace{latency, kBusySpells[in.next() % kBusySpells.size()], 0.0};
+    }
     tree.windowsFault = faultOf(in.next());
     const std::size_t count = in.next() % (kMaxElements + 1);
     tree.windows = in.indices(count);
@@ -370,7 +380,12 @@ Tree decode(const std::uint8_t* data, std::size_t size) {
 
 Bytes encode(const Tree& tree) {
     Writer out;
-    out.put((tree.noApplication ? 1 : 0) | (tree.unresponsive ? 2 : 0));
+    out.put((tree.noApplication ? 1 : 0) | (tree.unresponsive ? 2 : 0) |
+            (tree.permissionWithdrawn ? 4 : 0) | (tree.pace ? 8 : 0));
+    if (tree.pace) {
+        out.put(indexIn(kLatencies, tree.pace->latency, 0));
+        out.put(indexIn(kBusySpells, tree.pace->busyAfterEvent, 0));
+    }
     out.put(faultByte(tree.windowsFault));
     out.put(tree.elements.size());
     out.indices(tree.windows);

@@ -45,6 +45,10 @@ struct Tree {
     std::optional<sim::Fault> windowsFault;  // of the application element's "AXWindows"
     std::vector<TreeElement> elements;
     std::vector<std::size_t> windows;
+    // Only the differential target applies these two: the permission was withdrawn before the
+    // call; the application answers at this pace, and opened a window just before the call.
+    bool permissionWithdrawn = false;
+    std::optional<sim::Pace> pace;
 };
 
 // Every byte string decodes to a tree that loads; bytes past the end read as 0.

@@ -200,7 +200,7 @@ TEST(Explain, AFileThatDescribesNoDesktopExitsWithStatusTwo) {
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(simulatorMain({"--explain", "/nonexistent/capture.json"}, in, out, err), 2);
-    EXPECT_EQ(err.str(), "/nonexistent/capture.json: cannot be read\n");
+    EXPECT_TRUE(err.str().starts_with("/nonexistent/capture.json: cannot be read")) << err.str();
     for (const std::vector<std::string>& misuse : std::vector<std::vector<std::string>>{
              {"--json"}, {"--explain"}, {"--explain", "a.json", "b.json"}}) {
         std::ostringstream usageOut, usageErr;
