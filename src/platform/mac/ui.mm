@@ -119,7 +119,8 @@ int runApplication(Application application) {
 // in an instance that open(1) started, and a menu-bar application cannot be brought forward
 // with Command-Tab; the older call, deprecated but still honoured, always brings it forward.
 void activateApplication() {
-// Later SDKs mark it deprecated from macOS 14, which warnings-as-errors would reject.
+// The SDKs mark it "to be deprecated"; should one name a version no later than the oldest
+// supported macOS, -Werror would reject the call.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
     [NSApp activateIgnoringOtherApps:YES];
