@@ -1,10 +1,18 @@
 #include "command_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "runner.h"
+#include "scenario_source.h"
+#include "text_format.h"
 #include "tour.h"
 
 namespace tarvello::runner {
@@ -15,49 +23,50 @@ constexpr const char* kUsage =
     "usage: tarvello-sim [--report FILE] [--quiet] [SCENARIO.json | -] [-- PROGRAM-ARGUMENTS...]\n"
     "Runs Tarvello on the simulated desktop, driven by the scenario (the built-in tour when none\n"
     "is given, standard input for -), and prints its timeline.\n"
-    "  --report FILE  write the report as JSON to FILE (- for standard output)\n"
-    "  --quiet        leave out the timeline\n";
-
-struct Source {
-    std::string name;  // as messages name it
-    std::string text;
-    std::string error;
-};
+    "  --report FILE  write the report as JSON to FILE (- for standard output, after the\n"
+    "                 timeline)\n"
+    "  --quiet        leave out the timeline\n"
+    "  --help, -h     show this and exit\n"
+    "  -- ARGUMENTS   give the arguments to the first instance of Tarvello: -- --debug shows its\n"
+    "                 debug lines; a restart passes only what the program itself passes\n"
+    "Exit status: 0 after a run; 1 when the report cannot be written at the end; 2 for a usage\n"
+    "error or a scenario that cannot run (one line on standard error, nothing run).\n"
+    "The scenario format and the timeline: docs/simulator.md in the source tree.\n";
 
 Source readSource(const std::optional<std::string>& scenario, std::istream& in) {
     if (!scenario) return {"tour.json", builtInTour(), ""};
-    std::ostringstream text;
-    if (*scenario == "-") {
-        text << in.rdbuf();
-        return {"<stdin>", text.str(), ""};
-    }
-    std::ifstream file(*scenario);
-    if (!file) return {*scenario, "", *scenario + ": cannot be read"};
-    text << file.rdbuf();
-    return {*scenario, text.str(), ""};
+    if (*scenario == "-") return readScenarioStream(in, "<stdin>");
+    return readScenarioFile(*scenario);
 }
 
-// "line 3, column 5: syntax error while parsing object - unexpected '}'" from the parser's
-// message, which begins with its own exception name.
-std::string parseFault(const nlohmann::json::parse_error& error) {
-    const std::string what = error.what();
-    const std::string marker = "parse error at ";
-    const auto at = what.find(marker);
-    return at == std::string::npos ? what : what.substr(at + marker.size());
+// Standard output on a terminal that can show bold.
+bool showsBold(const std::ostream& out) {
+    const char* term = std::getenv("TERM");
+    return &out == &std::cout && ::isatty(STDOUT_FILENO) && term && std::string(term) != "dumb";
 }
 
-std::optional<nlohmann::json> parseDocument(const Source& source, std::string& error) {
-    try {
-        return nlohmann::json::parse(source.text);
-    } catch (const nlohmann::json::parse_error& fault) {
-        error = source.name + ": not valid JSON: " + parseFault(fault);
-        return std::nullopt;
+// Tried before the run, so that a report that cannot be written fails before the work; a file
+// that was not there is not left behind.
+std::string reportFault(const std::string& target) {
+    if (target == "-") return "";
+    std::error_code code;
+    const bool existed = std::filesystem::exists(target, code);
+    errno = 0;
+    std::ofstream file(target, std::ios::app);
+    if (!file) {
+        return target + ": cannot be written" +
+               (errno ? ": " + std::string(std::strerror(errno)) : "");
     }
+    file.close();
+    if (!existed) std::filesystem::remove(target, code);
+    return "";
 }
 
 bool writeReport(const std::string& target, const nlohmann::json& report, std::ostream& out,
                  std::ostream& err) {
-    const std::string text = report.dump(2) + "\n";
+    // Program arguments come from the command line and need not be UTF-8.
+    const std::string text =
+        report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
         out << text;
         return true;
@@ -83,6 +92,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (argument == "--report") {
             if (i + 1 == arguments.size()) return {line, "--report needs a file name or -"};
+            if (line.report) return {line, "--report given twice"};
             line.report = arguments[++i];
         } else if (argument == "--quiet") {
             line.quiet = true;
@@ -103,7 +113,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
                   std::ostream& err) {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty()) {
-        err << "tarvello-sim: " << parsed.error << "\n" << kUsage;
+        err << "tarvello-sim: " << printable(parsed.error) << "\n" << kUsage;
         return 2;
     }
     const CommandLine& line = parsed.commandLine;
@@ -114,15 +124,19 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     const Source source = readSource(line.scenario, in);
     std::string error = source.error;
     std::optional<nlohmann::json> document;
-    if (error.empty()) document = parseDocument(source, error);
+    if (error.empty()) {
+        document = parseScenarioText(source.text, error);
+        if (!document) error = source.name + ": " + error;
+    }
+    if (error.empty() && line.report) error = reportFault(*line.report);
     RunResult result;
-    if (document) {
-        result =
-            runScenario(*document, line.programArguments, source.name, line.quiet ? nullptr : &out);
+    if (document && error.empty()) {
+        result = runScenario(*document, line.programArguments, source.name,
+                             line.quiet ? nullptr : &out, showsBold(out));
         if (!result.error.empty()) error = source.name + ": " + result.error;
     }
     if (!error.empty()) {
-        err << error << "\n";
+        err << printable(error) << "\n";
         return 2;
     }
     if (line.report && !writeReport(*line.report, result.report, out, err)) return 1;

@@ -80,7 +80,7 @@ std::string describeEvent(const Event& event, const Desktop& desktop) {
             [&](const AddSheet& a) {
                 return name(a.pid) + " shows a sheet on window " + std::to_string(a.window) +
                        elementSummary(a.sheet) +
-                       (a.alsoWindowCreated ? ", listed as a window too" : "") +
+                       (a.alsoWindowCreated ? ", which it also reports as a new window" : "") +
                        announcement(a.notify);
             },
             [&](const CloseWindow& a) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "text_format.h"
+
 namespace tarvello::runner {
 
 bool FieldReader::fail(const std::string& path, const std::string& what) {
@@ -72,6 +74,11 @@ void FieldReader::seconds(const json& object, const char* key, const std::string
     const json& value = object[key];
     if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
         fail(member(path, key), "expected a time in seconds, 0 or more");
+        return;
+    }
+    if (value.get<double>() > kLongestTime) {
+        fail(member(path, key),
+             "expected a time of at most " + decimal(kLongestTime) + " seconds (one day)");
         return;
     }
     out = value.get<double>();

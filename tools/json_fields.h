@@ -20,6 +20,9 @@ using nlohmann::json;
 using sim::item;
 using sim::member;
 
+// The longest virtual time a scenario may name: a run's cost follows its timers, not its events.
+inline constexpr double kLongestTime = 86400.0;
+
 // Keeps the first fault only, so a caller reads every field without checks and looks once at
 // the end. A read at a path where a field is absent leaves the output as it was.
 class FieldReader {
@@ -36,7 +39,7 @@ class FieldReader {
 
     void boolean(const json& object, const char* key, const std::string& path, bool& out);
     void integer(const json& object, const char* key, const std::string& path, int& out);
-    // A finite number of seconds, 0 or more.
+    // A number of seconds from 0 to kLongestTime.
     void seconds(const json& object, const char* key, const std::string& path, double& out);
     void number(const json& object, const char* key, const std::string& path, double& out);
     void string(const json& object, const char* key, const std::string& path, std::string& out);

@@ -54,9 +54,9 @@ std::string actionText(const Event& event) {
 // One run: the world, its events, the instances and what the timeline and report make of them.
 class Run {
   public:
-    Run(const Scenario& scenario, std::ostream* timeline, const std::string& title)
+    Run(const Scenario& scenario, std::ostream* timeline, const std::string& title, bool bold)
         : scenario_(scenario) {
-        if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_);
+        if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
         sim::resetWorld();
         desktop_.setUp(scenario);
         if (timeline_) timeline_->intro(title);
@@ -67,7 +67,9 @@ class Run {
         for (const Event& event : scenario_.events) {
             sim::submitWorld(event.at, [this, &event] { perform(event); });
         }
-        sim::setAfterTaskHook([this] { catchUp(); });
+        sim::setAfterTaskHook([this] {
+            if (timeline_) timeline_->afterTask(sim::lastTaskEnd());
+        });
         if (timeline_) {
             sim::setRequestListener([this](const sim::Request& r) { timeline_->request(r); });
         }
@@ -123,15 +125,20 @@ class Run {
 
 }  // namespace
 
+std::string checkScenario(const nlohmann::json& document) {
+    const ParsedScenario parsed = parseScenario(document);
+    return parsed.error.empty() ? dryRun(parsed.scenario) : parsed.error;
+}
+
 RunResult runScenario(const nlohmann::json& document,
                       const std::vector<std::string>& programArguments, const std::string& title,
-                      std::ostream* timeline) {
+                      std::ostream* timeline, bool boldTimeline) {
     const ParsedScenario parsed = parseScenario(document);
     if (!parsed.error.empty()) return {parsed.error, nullptr};
     if (std::string error = dryRun(parsed.scenario); !error.empty()) return {error, nullptr};
     std::vector<std::string> arguments = parsed.scenario.arguments;
     arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
-    Run run(parsed.scenario, timeline, title);
+    Run run(parsed.scenario, timeline, title, boldTimeline);
     return {"", run.play(arguments)};
 }
 

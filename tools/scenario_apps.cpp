@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/sim/process_sim.h"
 #include "scenario_parse.h"
 
 namespace tarvello::runner {
@@ -50,6 +51,15 @@ std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::st
     constexpr auto max = std::numeric_limits<Pid>::max();
     auto read = reader.integer(value, path, min, max, "a pid (a whole number)");
     if (!read) return std::nullopt;
+    if (*read <= 0) {
+        reader.fail(path, "expected a pid above 0");
+        return std::nullopt;
+    }
+    // The workspace would list it as Tarvello itself, which is never observed.
+    if (*read == sim::kProgramPid) {
+        reader.fail(path, "pid " + std::to_string(sim::kProgramPid) + " is Tarvello's own");
+        return std::nullopt;
+    }
     return static_cast<Pid>(*read);
 }
 
@@ -68,7 +78,14 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     // Most applications live in /Applications under their own name.
     if (setup.name) setup.bundle = "/Applications/" + *setup.name + ".app";
     reader.nullableString(value, "bundle", path, setup.bundle);
-    reader.integer(value, "policy", path, setup.policy);
+    if (reader.ok() && setup.bundle && setup.bundle->empty()) {
+        reader.fail(member(path, "bundle"), "expected a path or null");
+    }
+    if (value.contains("policy")) {
+        const auto policy = reader.integer(value["policy"], member(path, "policy"), 0, 2,
+                                           "an activation policy: 0, 1 or 2");
+        if (policy) setup.policy = static_cast<int>(*policy);
+    }
     readObserver(reader, value, path, setup);
     readNotifications(reader, value, path, setup);
     reader.boolean(value, "unresponsive", path, setup.unresponsive);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 namespace tarvello::runner {
@@ -18,6 +19,26 @@ double roundedTime(double seconds) {
     return std::round(seconds * 1000.0) / 1000.0;
 }
 
+std::string errorCode(int code) {
+    static const std::map<int, const char*> names = {
+        {-25200, "failure"},
+        {-25201, "illegal argument"},
+        {-25202, "invalid element"},
+        {-25203, "invalid observer"},
+        {-25204, "cannot complete"},
+        {-25205, "attribute unsupported"},
+        {-25206, "action unsupported"},
+        {-25207, "notification unsupported"},
+        {-25208, "not implemented"},
+        {-25209, "already registered"},
+        {-25210, "not registered"},
+        {-25211, "API disabled"},
+        {-25212, "no value"},
+    };
+    const auto name = names.find(code);
+    return std::to_string(code) + (name == names.end() ? "" : std::string(" ") + name->second);
+}
+
 std::string milliseconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", roundedTime(seconds));
@@ -25,6 +46,53 @@ std::string milliseconds(double seconds) {
 }
 
 namespace {
+
+// The length of the UTF-8 sequence that starts at text[at], 0 when none does.
+std::size_t sequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned int code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        code = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        code = lead & 0x0fu;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0u) != 0x80u) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3fu);
+    }
+    const unsigned int least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool surrogate = code >= 0xd800 && code <= 0xdfff;
+    // C1 controls are as dangerous on a terminal as C0 ones.
+    const bool control = code >= 0x80 && code <= 0x9f;
+    if (code < least[length] || code > 0x10ffff || surrogate || control) return 0;
+    return length;
+}
+
+std::string escaped(unsigned char byte) {
+    switch (byte) {
+        case '\n':
+            return "\\n";
+        case '\t':
+            return "\\t";
+        case '\r':
+            return "\\r";
+        default: {
+            char text[8];
+            std::snprintf(text, sizeof text, "\\x%02x", byte);
+            return text;
+        }
+    }
+}
 
 bool plainWord(const std::string& word) {
     if (word.empty()) return false;
@@ -51,6 +119,24 @@ std::size_t characters(const std::string& text) {
 }
 
 }  // namespace
+
+std::string printable(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown += text[at++];
+        } else if (const std::size_t length = byte >= 0x80 ? sequenceLength(text, at) : 0) {
+            shown.append(text, at, length);
+            at += length;
+        } else {
+            shown += escaped(byte);
+            ++at;
+        }
+    }
+    return shown;
+}
 
 // A line that fits stays as it is; a longer one keeps its indent on every piece.
 std::vector<std::string> wrapped(const std::string& line, std::size_t width) {

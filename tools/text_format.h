@@ -16,6 +16,11 @@ double roundedTime(double seconds);
 // The line broken at spaces into pieces of at most `width` characters where it can be; each
 // piece keeps the line's indent, and every one after the first is indented two more spaces.
 std::vector<std::string> wrapped(const std::string& line, std::size_t width);
+// The text with control characters and bytes that are not UTF-8 written as escapes (\n, \t,
+// \x1b), so a name from a file can neither break a line nor reach the terminal as a command.
+std::string printable(const std::string& text);
+// An accessibility result with its name, as the timeline shows it: "-25204 cannot complete".
+std::string errorCode(int code);
 // A command line as a shell would take it, each word quoted where it needs it.
 std::string shellLine(const std::string& executable, const std::vector<std::string>& arguments);
 

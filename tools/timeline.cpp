@@ -1,5 +1,7 @@
 #include "timeline.h"
 
+#include "app/entry.h"
+#include "app/model.h"
 #include "event_text.h"
 #include "help_window_state.h"
 #include "line_diff.h"
@@ -24,6 +26,7 @@ constexpr std::size_t kWidth = 86;
 
 // One attach: the observer's creation, then each notification it tried to register.
 struct Attempt {
+    double time = 0.0;
     Pid pid = 0;
     platform::AXError create = 0;
     std::vector<platform::AXError> registrations;
@@ -37,11 +40,11 @@ bool isObserverRequest(const sim::Request& request) {
     return request.operation == "observerCreate" || request.operation == "observerAddNotification";
 }
 
-std::vector<Attempt> attempts(const std::vector<sim::Request>& requests) {
+std::vector<Attempt> attempts(const std::vector<Timeline::TimedRequest>& requests) {
     std::vector<Attempt> found;
-    for (const sim::Request& request : requests) {
+    for (const auto& [time, request] : requests) {
         if (request.operation == "observerCreate") {
-            found.push_back({request.pid, request.result, {}});
+            found.push_back({time, request.pid, request.result, {}});
         } else if (request.operation == "observerAddNotification" && !found.empty() &&
                    found.back().pid == request.pid) {
             found.back().registrations.push_back(request.result);
@@ -61,7 +64,7 @@ std::optional<std::int64_t> failuresInARow(Pid pid) {
 
 std::string codes(const std::vector<platform::AXError>& results) {
     std::string text;
-    for (const auto code : results) text += (text.empty() ? "" : ", ") + std::to_string(code);
+    for (const auto code : results) text += (text.empty() ? "" : ", ") + errorCode(code);
     return text;
 }
 
@@ -69,6 +72,50 @@ std::string words(const std::vector<std::string>& list) {
     std::string text;
     for (const auto& word : list) text += (text.empty() ? "" : " ") + word;
     return text;
+}
+
+// "(checkmark.circle.fill)", the symbol a label shows, in words.
+std::string namedSymbols(const std::string& text) {
+    static const std::map<std::string, std::string> names = {
+        {"checkmark.circle.fill", "check mark"},
+        {"exclamationmark.triangle.fill", "warning sign"},
+        {"hand.thumbsup.fill", "thumbs up"},
+        {"pause.circle.fill", "pause sign"},
+    };
+    std::string out = text;
+    for (const auto& [symbol, name] : names) {
+        const std::string marked = "(" + symbol + ")";
+        for (auto at = out.find(marked); at != std::string::npos; at = out.find(marked, at)) {
+            out.replace(at, marked.size(), "(" + name + ")");
+        }
+    }
+    return out;
+}
+
+std::string withoutBold(const std::string& text) {
+    std::string out = text;
+    for (auto at = out.find("**"); at != std::string::npos; at = out.find("**", at)) {
+        out.erase(at, 2);
+    }
+    return out;
+}
+
+// Each "**" switches bold on or off; a piece of a wrapped line ends with bold off and the next
+// one takes it up again, so no line leaves the terminal in bold.
+std::string styledBold(const std::string& piece, bool& inBold) {
+    constexpr const char* kOn = "\x1b[1m";
+    constexpr const char* kOff = "\x1b[22m";
+    std::string out = inBold ? kOn : "";
+    for (std::size_t at = 0; at < piece.size();) {
+        if (piece.compare(at, 2, "**") == 0) {
+            inBold = !inBold;
+            out += inBold ? kOn : kOff;
+            at += 2;
+        } else {
+            out += piece[at++];
+        }
+    }
+    return inBold ? out + kOff : out;
 }
 
 std::string loginItemCall(const std::string& call, bool succeeded) {
@@ -79,27 +126,40 @@ std::string loginItemCall(const std::string& call, bool succeeded) {
 
 }  // namespace
 
-Timeline::Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop)
-    : out_(out), scenario_(scenario), desktop_(desktop) {}
+Timeline::Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold)
+    : out_(out), scenario_(scenario), desktop_(desktop), bold_(bold) {}
 
 void Timeline::line(const std::string& text) {
-    line(sim::now(), text);
+    line(taskEnd_.value_or(sim::now()), text);
+}
+
+// What a task left behind shows when the task returned, which a slow request makes later than
+// when it began.
+void Timeline::afterTask(double end) {
+    taskEnd_ = end;
+    catchUp();
+    taskEnd_.reset();
 }
 
 void Timeline::line(double time, const std::string& text) {
     const std::string at = milliseconds(time);
-    out_ << std::string(at.size() < 9 ? 9 - at.size() : 0, ' ') << at << "  " << text << "\n";
+    out_ << std::string(at.size() < 9 ? 9 - at.size() : 0, ' ') << at << "  " << printable(text)
+         << "\n";
 }
 
 void Timeline::block(const std::string& title, const std::vector<std::string>& lines) {
     line(title);
     for (const auto& text : lines) {
-        for (const auto& piece : wrapped(text, kWidth)) out_ << kIndent << piece << "\n";
+        const std::string shown = printable(text);
+        bool inBold = false;
+        for (const auto& piece : wrapped(bold_ ? shown : withoutBold(shown), kWidth)) {
+            out_ << kIndent << (bold_ ? styledBold(piece, inBold) : piece) << "\n";
+        }
     }
 }
 
 void Timeline::intro(const std::string& title) {
-    out_ << "Tarvello on the simulated desktop: " << title << ", until "
+    out_ << "Tarvello on the simulated desktop: " << printable(title) << ", until "
          << milliseconds(scenario_.until) << " s\n";
     line(scenario_.permission ? "Tarvello holds the accessibility permission"
                               : "Tarvello does not have the accessibility permission");
@@ -114,6 +174,26 @@ void Timeline::intro(const std::string& title) {
 
 void Timeline::event(const Event& event) {
     line(describeEvent(event, desktop_));
+    if (const auto* open = std::get_if<OpenWindow>(&event.action)) {
+        arrival(open->pid, false, "window");
+    } else if (const auto* sheet = std::get_if<AddSheet>(&event.action)) {
+        arrival(sheet->pid, sheet->alsoWindowCreated, "sheet");
+    }
+}
+
+// Why a new window or sheet will go unfixed, where the cause is not in the window itself.
+void Timeline::arrival(Pid pid, bool alsoAsWindow, const std::string& what) {
+    if (!sim::instanceRunning()) return;
+    if (!applicationModel()->enabled()) {
+        line("  Tarvello leaves the " + what +
+             " alone: it is switched off (“Enabled” in the menu)");
+        return;
+    }
+    const char* notification = what == "sheet" ? "AXSheetCreated" : "AXWindowCreated";
+    if (sim::listeners(pid, notification) > 0) return;
+    if (alsoAsWindow && sim::listeners(pid, "AXWindowCreated") > 0) return;
+    line("  Tarvello is not told of the " + what + ": it does not observe " +
+         desktop_.appName(pid));
 }
 
 void Timeline::unperformed(const std::string& why) {
@@ -131,7 +211,7 @@ void Timeline::instanceEnding(int number) {
     line("Tarvello ends (instance " + std::to_string(number) + ")");
     menu_.clear();
     icon_ = -1.0;
-    help_.clear();
+    helpOpened_ = false;
     helpVisible_ = false;
 }
 
@@ -176,28 +256,47 @@ void Timeline::attaches() {
     for (const Attempt& attempt : attempts(observerRequests_)) {
         const std::string app = desktop_.appName(attempt.pid);
         if (attempt.create != 0) {
-            line("Tarvello cannot make an observer for " + app + " (" +
-                 std::to_string(attempt.create) + ")");
+            line(attempt.time, "Tarvello cannot make an observer for " + app + " (" +
+                                   errorCode(attempt.create) + ")");
             continue;
         }
         bool ok = false;
         for (const auto code : attempt.registrations) ok = ok || registered(code);
         if (ok) {
-            line("Tarvello observes " + app + " for new windows and sheets");
+            failedWith_.erase(attempt.pid);
+            line(attempt.time, "Tarvello observes " + app + " for new windows and sheets");
             continue;
         }
-        std::string text =
-            "Tarvello's registration with " + app + " fails (" + codes(attempt.registrations) + ")";
+        // A registration that fails the same way at every resync is told in full once.
+        const std::string results = codes(attempt.registrations);
+        const auto before = failedWith_.find(attempt.pid);
+        std::string text = before != failedWith_.end() && before->second == results
+                               ? "Tarvello's registration with " + app + " fails again"
+                               : "Tarvello's registration with " + app + " fails (" + results + ")";
+        failedWith_[attempt.pid] = results;
         if (const auto count = failuresInARow(attempt.pid)) {
             text += ": failure " + std::to_string(*count) + " in a row";
         }
-        line(text);
+        line(attempt.time, text);
     }
     observerRequests_.clear();
+    for (const auto& [pid, unanswered] : unanswered_) {
+        line(unanswered.last, "Tarvello gets no answer from " + desktop_.appName(pid) + ": " +
+                                  std::to_string(unanswered.count) + " request" +
+                                  (unanswered.count == 1 ? "" : "s") + " fail with " +
+                                  errorCode(platform::kAXErrorCannotComplete));
+    }
+    unanswered_.clear();
 }
 
 void Timeline::request(const sim::Request& request) {
-    if (isObserverRequest(request)) observerRequests_.push_back(request);
+    if (isObserverRequest(request)) {
+        observerRequests_.push_back({sim::now(), request});
+    } else if (request.result == platform::kAXErrorCannotComplete) {
+        Unanswered& unanswered = unanswered_[request.pid];
+        ++unanswered.count;
+        unanswered.last = sim::now();
+    }
 }
 
 void Timeline::writes() {
@@ -211,7 +310,7 @@ void Timeline::writes() {
                                  write.element + " " + before + " → " + decimal(write.value));
         } else {
             line(write.time, "Tarvello's write to " + write.element + " of " + app + " fails (" +
-                                 std::to_string(write.result) + ")");
+                                 errorCode(write.result) + ")");
         }
     }
 }
@@ -261,6 +360,8 @@ void Timeline::menu() {
     menu_ = rows;
 }
 
+// The help window is long: it is shown whole once, then only as changes, also when it comes
+// back or a new instance opens it again.
 void Timeline::helpWindow() {
     const auto window = runner::helpWindow();
     if (!window) return;
@@ -269,12 +370,22 @@ void Timeline::helpWindow() {
         helpVisible_ = false;
         return;
     }
-    const auto lines = helpWindowLines(*window);
+    std::vector<std::string> lines;
+    for (const std::string& text : helpWindowLines(*window)) lines.push_back(namedSymbols(text));
     if (!helpVisible_) {
-        block(help_.empty() ? "the help window opens:" : "the help window comes back:", lines);
+        const std::string title =
+            helpOpened_ ? "the help window comes back" : "the help window opens";
+        if (help_.empty()) {
+            block(title + ":", lines);
+        } else if (lines == help_) {
+            line(title + " as it was last shown");
+        } else {
+            block(title + ", changed since it was last shown:", lineDiff(help_, lines));
+        }
     } else if (lines != help_) {
         block("the help window changes:", lineDiff(help_, lines));
     }
+    helpOpened_ = true;
     helpVisible_ = true;
     help_ = lines;
 }

@@ -6,6 +6,8 @@
 // and the help window each time they change.
 
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +20,8 @@ namespace tarvello::runner {
 
 class Timeline {
   public:
-    Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop);
+    // `bold` shows bold text in bold on a terminal; without it the text is plain.
+    Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold);
 
     // The desktop as the run begins.
     void intro(const std::string& title);
@@ -28,14 +31,22 @@ class Timeline {
     void instanceEnding(int number);
     // Tells what changed since the last call.
     void catchUp();
+    // The same after a task of the desktop that ended at `end`.
+    void afterTask(double end);
     // Sees each accessibility request as it is made; the log itself is not kept on a long run.
     void request(const sim::Request& request);
+
+    struct TimedRequest {
+        double time;
+        sim::Request request;
+    };
     void end(bool running);
 
   private:
     void line(const std::string& text);
     void line(double time, const std::string& text);
     void block(const std::string& title, const std::vector<std::string>& lines);
+    void arrival(Pid pid, bool alsoAsWindow, const std::string& what);
     void attaches();
     void writes();
     void settings();
@@ -47,9 +58,17 @@ class Timeline {
     std::ostream& out_;
     const Scenario& scenario_;
     const Desktop& desktop_;
+    bool bold_;
     std::size_t prompts_ = 0;
     std::size_t printed_ = 0;
-    std::vector<sim::Request> observerRequests_;
+    struct Unanswered {
+        int count = 0;
+        double last = 0.0;
+    };
+    std::optional<double> taskEnd_;
+    std::vector<TimedRequest> observerRequests_;
+    std::map<Pid, Unanswered> unanswered_;
+    std::map<Pid, std::string> failedWith_;  // the results of the last failed registration
     std::size_t writes_ = 0;
     std::size_t launches_ = 0;
     std::size_t loginCalls_ = 0;
@@ -60,6 +79,7 @@ class Timeline {
     double icon_ = -1.0;
     std::vector<std::string> help_;
     bool helpVisible_ = false;
+    bool helpOpened_ = false;  // by this instance
 };
 
 }  // namespace tarvello::runner

@@ -353,6 +353,29 @@ TEST_F(AccessibilityTest, LoadErrorsNameTheJsonPath) {
               "apps[1].windows[0].role: expected a string");
 }
 
+// The loader recurses, so a tree deeper than any real one is refused where it gets too deep,
+// before the stack runs out; the one just within the limit loads.
+TEST_F(AccessibilityTest, TreesNestedTooDeepAreRefusedWhereTheyStop) {
+    const auto nested = [](int levels) {
+        json element = json::object();
+        for (int i = 1; i < levels; ++i) {
+            json parent = json::object();
+            parent["children"] = json::array();
+            parent["children"].push_back(std::move(element));
+            element = std::move(parent);
+        }
+        json app = json::object();
+        app["windows"] = json::array();
+        app["windows"].push_back(std::move(element));
+        return app;
+    };
+    EXPECT_EQ(loadApplication(kPid, nested(128)).error, "");
+    std::string path = "windows[0]";
+    for (int i = 1; i < 129; ++i) path += ".children[0]";
+    EXPECT_EQ(loadApplication(kPid, nested(20000)).error,
+              path + ": elements nested deeper than 128 levels");
+}
+
 TEST_F(AccessibilityTest, AFailedLoadChangesNothing) {
     load(kPid, kScrollArea);
     EXPECT_FALSE(loadApplication(kPid, json::parse(R"({"windows": [{"id": "x"}, {"role": 1}]})")));

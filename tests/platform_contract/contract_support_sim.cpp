@@ -98,11 +98,15 @@ std::string throwawayKey(const std::string& name) {
 }
 
 void storeDefault(const std::string& key, const DefaultValue& value) {
-    if (const bool* flag = std::get_if<bool>(&value)) {
-        sim::setDefault(key, {platform::DefaultsObjectKind::boolean, *flag});
-    } else {
-        sim::setDefault(key, {platform::DefaultsObjectKind::other, false});
-    }
+    std::visit(
+        [&key](const auto& object) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(object)>, long long>) {
+                sim::setDefault(key, sim::DefaultValue(static_cast<double>(object)));
+            } else {
+                sim::setDefault(key, sim::DefaultValue(object));
+            }
+        },
+        value);
 }
 
 Helper launchHelper() {

@@ -45,5 +45,31 @@ TEST_F(Defaults, NumbersAndStringsAreOtherObjects) {
     }
 }
 
+// boolForKey: converts what it finds: a number is true unless zero, a string only when it says so.
+TEST_F(Defaults, BoolForKeyConvertsNumbersAndStrings) {
+    const struct {
+        DefaultValue stored;
+        bool expected;
+    } cases[] = {
+        {true, true},
+        {false, false},
+        {1LL, true},
+        {0LL, false},
+        {2.5, true},
+        {0.0, false},
+        {std::string("YES"), true},
+        {std::string("true"), true},
+        {std::string("1"), true},
+        {std::string("0"), false},
+        {std::string("no"), false},
+        {std::string("maybe"), false},
+    };
+    const std::string key = throwawayKey("converted");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        storeDefault(key, cases[i].stored);
+        EXPECT_EQ(platform::boolForKey(key), cases[i].expected) << "case " << i;
+    }
+}
+
 }  // namespace
 }  // namespace tarvello::contract

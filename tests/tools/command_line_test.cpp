@@ -44,6 +44,7 @@ TEST(CommandLine, UsageErrorsExitWithStatusTwo) {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"a.json", "b.json"}, "more than one scenario: a.json and b.json"},
         {{"--report"}, "--report needs a file name or -"},
+        {{"--report", "a.json", "--report", "b.json"}, "--report given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -74,6 +75,14 @@ TEST(CommandLine, ArgumentsAfterTheDoubleHyphenGoToTheFirstInstance) {
         << output.out;
 }
 
+// Program arguments need not be UTF-8; the report shows what it cannot encode as U+FFFD.
+TEST(CommandLine, ArgumentsThatAreNotUtf8StillGiveAReport) {
+    const Output output = simulate({"--quiet", "--report", "-", "-", "--", "caf\xe9"}, kPreview);
+    EXPECT_EQ(output.status, 0);
+    const auto report = nlohmann::json::parse(output.out);
+    EXPECT_EQ(report["instances"][0]["arguments"], nlohmann::json::array({"caf\uFFFD"}));
+}
+
 TEST(CommandLine, AQuietRunWritesOnlyTheReport) {
     const Output output = simulate({"--quiet", "--report", "-", "-"}, kPreview);
     EXPECT_EQ(output.status, 0);
@@ -93,9 +102,18 @@ TEST(CommandLine, TheReportGoesToTheNamedFile) {
     EXPECT_NE(output.out.find("end of the run"), std::string::npos);
     std::filesystem::remove(file);
 
-    const Output refused = simulate({"--report", "/no/such/dir/report.json", "-"}, kPreview);
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "/no/such/dir/report.json: cannot be written\n");
+    // A report that cannot be written is found before the run.
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    const std::vector<std::pair<std::string, std::string>> unwritable = {
+        {"/no/such/dir/report.json", "No such file or directory"},
+        {directory, "Is a directory"},
+    };
+    for (const auto& [target, why] : unwritable) {
+        const Output refused = simulate({"--report", target, "-"}, kPreview);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, target + ": cannot be written: " + why + "\n");
+        EXPECT_EQ(refused.out, "") << "nothing may run";
+    }
 }
 
 TEST(CommandLine, WithoutAScenarioItPlaysTheTour) {

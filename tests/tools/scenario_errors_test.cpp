@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "command_line.h"
+#include "scenario_source.h"
 
 namespace tarvello::runner {
 namespace {
@@ -32,6 +37,18 @@ const std::string kSheet = R"({"role": "AXSheet"})";
 
 std::string withEvents(const std::string& events) {
     return R"({"apps": [)" + kApp + R"(], "events": [)" + events + "]}";
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// A window with `levels` of children below it.
+std::string deepWindow(int levels) {
+    return R"({"apps": [{"pid": 431, "windows": [)" + repeated(R"({"children": [)", levels) + "{}" +
+           repeated("]}", levels) + "]}]}";
 }
 
 TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
@@ -144,6 +161,31 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {withEvents(R"({"at": 1, "launch": {"pid": 812, "windows": [{"id": "doc"}]}},
                        {"at": 2, "set": {"id": "doc", "value": 0}})"),
          R"(events[1].set.id: "doc" is in apps 431 and 812; give the pid)"},
+        // Numbers beyond range, times beyond a day, values that would be ignored.
+        {R"({"until": 1e400})", "until: number out of range: 1e400"},
+        {R"({"apps": [{"pid": -1e400}]})", "apps[0].pid: number out of range: -1e400"},
+        {R"({"until": 1e12})", "until: expected a time of at most 86400 seconds (one day)"},
+        {R"({"events": [{"at": 9007199254740992, "menu": "Enabled"}]})",
+         "events[0].at: expected a time of at most 86400 seconds (one day)"},
+        {R"({"apps": [{"pid": 0}]})", "apps[0].pid: expected a pid above 0"},
+        {R"({"apps": [{"pid": -431}]})", "apps[0].pid: expected a pid above 0"},
+        {R"({"apps": [{"pid": 4242}]})", "apps[0].pid: pid 4242 is Tarvello's own"},
+        {withEvents(R"({"at": 1, "launch": {"pid": 4242}})"),
+         "events[0].launch.pid: pid 4242 is Tarvello's own"},
+        {R"({"apps": [{"pid": 431, "policy": 3}]})",
+         "apps[0].policy: expected an activation policy: 0, 1 or 2"},
+        {R"({"apps": [{"pid": 431, "bundle": ""}]})", "apps[0].bundle: expected a path or null"},
+        {R"({"apps": [{"pid": 431, "name": "TextEdit", "pid": 812}]})",
+         "apps[0].pid: key given twice"},
+        {R"({"permission": true, "permission": false})", "permission: key given twice"},
+        // Nesting that would overflow the readers' stacks.
+        {deepWindow(20000),
+         "apps[0].windows[0]" + repeated(".children[0]", 126) + ": nested deeper than 256 levels"},
+        {R"({"defaults": {"k": )" + repeated("[", 100000) + repeated("]", 100000) + "}}",
+         "defaults.k" + repeated("[0]", 254) + ": nested deeper than 256 levels"},
+        // Control characters and bad bytes reach the terminal escaped.
+        {"{\"apps\": [{\"pid\": 431, \"\\u001b[2J\\nwin\": 1}]}",
+         "apps[0].\\x1b[2J\\nwin: unknown key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -164,11 +206,34 @@ TEST(ScenarioErrors, EventsAreCheckedInTimeOrder) {
 }
 
 TEST(ScenarioErrors, AFileThatCannotBeReadOrParsedIsNamed) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(simulatorMain({"/no/such/scenario.json"}, in, out, err), 2);
-    EXPECT_EQ(err.str(), "/no/such/scenario.json: cannot be read\n");
+    const auto directory = std::filesystem::temp_directory_path() /
+                           ("tarvello-scenario-errors-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const std::string large = (directory / "large.json").string();
+    std::ofstream(large).put('{');
+    std::filesystem::resize_file(large, kMaxScenarioBytes + 1);
+    const std::string dir = directory.string();
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"/no/such/scenario.json", "cannot be read: No such file or directory"},
+        {large + "/inside.json", "cannot be read: Not a directory"},
+        {dir, "not a regular file but a directory"},
+        {"/dev/zero", "not a regular file"},
+        {large, "larger than the limit of 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(simulatorMain({c.file}, in, out, err), 2);
+        EXPECT_EQ(err.str(), c.file + ": " + c.message + "\n");
+        EXPECT_EQ(out.str(), "");
+    }
+    std::filesystem::remove_all(directory);
 
     const Refusal refusal = runFromStdin(R"({"apps": [})");
     EXPECT_EQ(refusal.status, 2);

@@ -39,7 +39,7 @@ TEST(Timeline, ActionsThatFindNothingAreToldAndReported) {
              "    4.000    nothing happens: the help window shows no “Switch On”\n",
              "    5.000  the help window closes\n",
              "    6.000    nothing happens: the help window is not open\n",
-             "    7.000  the help window comes back:\n",
+             "    7.000  the help window comes back as it was last shown\n",
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
     }
@@ -50,6 +50,83 @@ TEST(Timeline, ActionsThatFindNothingAreToldAndReported) {
       {"at": 4.0, "action": "click Switch On", "why": "the help window shows no “Switch On”"},
       {"at": 6.0, "action": "closeHelp", "why": "the help window is not open"}
     ])json"));
+}
+
+std::string timelineOf(const std::string& scenario, bool bold = false) {
+    std::ostringstream timeline;
+    const RunResult result =
+        runScenario(nlohmann::json::parse(scenario), {}, "test", &timeline, bold);
+    EXPECT_EQ(result.error, "");
+    return timeline.str();
+}
+
+void expectLines(const std::string& text, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    }
+}
+
+// Why a window goes unfixed when the window is not to blame, error codes by name, and a
+// registration that keeps failing the same way told in full only once.
+TEST(Timeline, SaysWhyWindowsGoUnfixedAndNamesTheCodes) {
+    const std::string text = timelineOf(R"({
+      "permission": true, "defaults": {"helpShown": true},
+      "apps": [{"pid": 431, "name": "TextEdit", "windows": [{"role": "AXWindow"}]},
+               {"pid": 903, "name": "Archiver",
+                "notifications": {"AXWindowCreated": -25207, "AXSheetCreated": -25207}}],
+      "events": [{"at": 1, "open": {"pid": 903, "window": {"role": "AXWindow"}}},
+                 {"at": 4, "menu": "Enabled"},
+                 {"at": 5, "sheet": {"pid": 431, "window": 0, "sheet": {"role": "AXSheet"}}}],
+      "until": 7})");
+    expectLines(text, {
+                          "    0.000  Tarvello's registration with Archiver (903) fails (-25207 "
+                          "notification unsupported, -25207 notification unsupported): failure 1 "
+                          "in a row\n",
+                          "    1.000    Tarvello is not told of the window: it does not observe "
+                          "Archiver (903)\n",
+                          "    3.000  Tarvello's registration with Archiver (903) fails again: "
+                          "failure 2 in a row\n",
+                          "    5.000    Tarvello leaves the sheet alone: it is switched off "
+                          "(“Enabled” in the menu)\n",
+                      });
+}
+
+// Bold text is bold on a terminal and plain elsewhere, never shown as markers; symbols have
+// names.
+TEST(Timeline, BoldIsBoldOrPlainAndSymbolsHaveNames) {
+    const std::string scenario = R"({"until": 1})";
+    const std::string plain = timelineOf(scenario);
+    EXPECT_EQ(plain.find("**"), std::string::npos);
+    expectLines(plain, {"(app icon) Tarvello (warning sign) Permission needed",
+                        "(on macOS 14 to 26: Accessibility)"});
+    const std::string bold = timelineOf(scenario, true);
+    EXPECT_EQ(bold.find("**"), std::string::npos);
+    expectLines(bold, {"(on macOS 14 to 26: \x1b[1mAccessibility\x1b[22m)"});
+}
+
+// A name from a file can hold anything: the timeline shows it escaped, so it neither breaks a
+// line nor reaches the terminal as a command.
+TEST(Timeline, ControlCharactersInNamesAreShownEscaped) {
+    const auto scenario = nlohmann::json::parse(R"({
+      "apps": [{"pid": 431, "name": "Text\u001b[2J\nEdit\u0085"}],
+      "events": [{"at": 1, "menu": "Enab\u0007led"}]})");
+    std::ostringstream timeline;
+    ASSERT_EQ(runScenario(scenario, {}, "test", &timeline).error, "");
+    const std::string text = timeline.str();
+    EXPECT_NE(text.find("running: Text\\x1b[2J\\nEdit\\xc2\\x85 (431): "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("the user chooses “Enab\\x07led” in the menu"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\a'), std::string::npos);
+}
+
+TEST(TextFormat, PrintableKeepsUtf8AndEscapesTheRest) {
+    EXPECT_EQ(printable("a “b” → c"), "a “b” → c");
+    EXPECT_EQ(printable("tab\there\r\n"), "tab\\there\\r\\n");
+    EXPECT_EQ(printable(std::string("nul\0end", 7)), "nul\\x00end");
+    // A lone continuation byte, a truncated sequence, an overlong form and a surrogate.
+    EXPECT_EQ(printable("\x80 \xe2\x86 \xc0\xaf \xed\xa0\x80"),
+              "\\x80 \\xe2\\x86 \\xc0\\xaf \\xed\\xa0\\x80");
 }
 
 TEST(TextFormat, LineDiffKeepsWhatBothShare) {

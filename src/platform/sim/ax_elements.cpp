@@ -17,19 +17,6 @@ using Kind = OpaqueElement::Kind;
 
 namespace {
 
-std::string describe(const OpaqueElement* handle) {
-    if (!handle) return "";
-    switch (handle->kind) {
-        case Kind::systemWide:
-            return "system-wide";
-        case Kind::application:
-            return "application";
-        case Kind::node:
-            return handle->node->name;
-    }
-    return "";
-}
-
 // Busy-waits, because sleeping overshoots sub-millisecond latencies.
 void spendWallTime(double seconds) {
     if (seconds <= 0.0) return;
@@ -76,12 +63,28 @@ AXError read(const Node& node, const std::string& attribute, platform::Value* va
 
 }  // namespace
 
-Request record(const char* operation, const platform::Element& element,
-               const std::string& attribute, AXError result) {
+std::string describe(const OpaqueElement* handle) {
+    if (!handle) return "";
+    switch (handle->kind) {
+        case Kind::systemWide:
+            return "system-wide";
+        case Kind::application:
+            return "application";
+        case Kind::node:
+            return handle->node->name;
+    }
+    return "";
+}
+
+void record(const char* operation, const platform::Element& element, const std::string& attribute,
+            AXError result) {
+    // Naming the element costs more than the request itself; a long run wants only the count.
+    if (!requestsWatched()) {
+        record(std::nullopt);
+        return;
+    }
     const OpaqueElement* handle = element.get();
-    Request request{operation, handle ? handle->pid : 0, describe(handle), attribute, result};
-    record(request);
-    return request;
+    record(Request{operation, handle ? handle->pid : 0, describe(handle), attribute, result});
 }
 
 // The virtual time a request spends on the application: the rest of its busy spell, then its
@@ -219,9 +222,10 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     const std::optional<double> previous = node ? sim::value(node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
-    const sim::Request request = sim::record("setAttributeValue", element, attribute, result);
-    sim::world().writes.push_back({sim::now(), request.pid, request.element, attribute, value,
-                                   result, previous, sim::currentTaskOrigin()});
+    sim::record("setAttributeValue", element, attribute, result);
+    const OpaqueElement* handle = element.get();
+    sim::world().writes.push_back({sim::now(), handle ? handle->pid : 0, sim::describe(handle),
+                                   attribute, value, result, previous, sim::currentTaskOrigin()});
     return result;
 }
 

@@ -43,6 +43,13 @@ class Loader {
             fail(path, "expected an object or \"#id\"");
             return nullptr;
         }
+        // Each element is an object and the array that holds it.
+        if (depth_ >= kNestingLimit / 2) {
+            fail(path,
+                 "elements nested deeper than " + std::to_string(kNestingLimit / 2) + " levels");
+            return nullptr;
+        }
+        const Deeper deeper(depth_);
         auto node = std::make_shared<Node>();
         node->pid = app_.root->pid;
         node->name = path;
@@ -93,6 +100,14 @@ class Loader {
     }
 
   private:
+    struct Deeper {
+        explicit Deeper(int& depth) : depth_(depth) { ++depth_; }
+        ~Deeper() { --depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+        int& depth_;
+    };
+
     NodePtr reference(const std::string& id, const std::string& path) {
         auto placeholder = std::make_shared<Node>();
         placeholder->id = id;
@@ -218,6 +233,7 @@ class Loader {
     std::map<std::string, NodePtr> ids_;
     std::map<const Node*, std::string> references_;  // placeholder → where it was written
     std::string error_;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -64,11 +64,16 @@ void setRequestListener(std::function<void(const Request&)> listener) {
     world().requestListener = std::move(listener);
 }
 
-void record(Request request) {
+bool requestsWatched() {
+    return keptLog || world().requestListener;
+}
+
+void record(std::optional<Request> request) {
     World& w = world();
     ++w.requestCount;
-    if (w.requestListener) w.requestListener(request);
-    if (keptLog) w.requests.push_back(std::move(request));
+    if (!request) return;
+    if (w.requestListener) w.requestListener(*request);
+    if (keptLog) w.requests.push_back(std::move(*request));
 }
 
 const std::vector<Write>& writes() {

@@ -143,9 +143,13 @@ platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePt
 // A request that goes to the element's application: the element it reaches, or the error it
 // ends with (after the time an unresponsive application costs).
 AXError message(const platform::Element& element, NodePtr* node);
-Request record(const char* operation, const platform::Element& element,
-               const std::string& attribute, AXError result);
-// Counts the request, shows it to the listener and keeps it while the log is kept.
-void record(Request request);
+void record(const char* operation, const platform::Element& element, const std::string& attribute,
+            AXError result);
+// Counts the request, shows it to the listener and keeps it while the log is kept; nullopt
+// when neither watches.
+void record(std::optional<Request> request);
+bool requestsWatched();
+// What the request log calls the element a handle names.
+std::string describe(const platform::OpaqueElement* handle);
 
 }  // namespace tarvello::sim

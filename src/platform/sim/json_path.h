@@ -7,6 +7,10 @@
 
 namespace tarvello::sim {
 
+// Input nested deeper than this many levels is refused, because every reader recurses: a real
+// panel is about 15 elements (30 levels of JSON) deep.
+inline constexpr int kNestingLimit = 256;
+
 // "a.b" (or "b" at the top).
 inline std::string member(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;

@@ -8,7 +8,7 @@ namespace {
 
 struct Process {
     std::vector<std::string> arguments{"/Applications/Tarvello.app/Contents/MacOS/Tarvello"};
-    platform::Pid pid = 4242;
+    platform::Pid pid = kProgramPid;
     std::string output;
     std::size_t flushed = 0;
 };

@@ -9,6 +9,9 @@
 
 namespace tarvello::sim {
 
+// The simulated Tarvello's own pid, until set.
+inline constexpr platform::Pid kProgramPid = 4242;
+
 void setProcessArguments(std::vector<std::string> arguments);
 void setCurrentPid(platform::Pid pid);
 

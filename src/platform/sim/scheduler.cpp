@@ -54,6 +54,7 @@ struct Scheduler {
     std::uint64_t runningTask = 0;  // its sequence + 1, so that 0 means none
     std::uint64_t runningOrigin = 0;
     int liveInstance = 1;
+    double lastEnd = 0.0;
     std::function<void()> afterTask;
     std::vector<std::function<void()>> deferred;
 };
@@ -112,6 +113,7 @@ void runNext() {
     task.task();
     auto& ran = s.queues[head.queue];
     ran.busyUntil = now();
+    s.lastEnd = now();
     refreshHead(head.queue, ran);
     s.runningQueue = -1;
     s.runningTask = 0;
@@ -158,6 +160,10 @@ std::size_t pendingTaskCount() {
 }
 void setAfterTaskHook(std::function<void()> hook) {
     scheduler().afterTask = std::move(hook);
+}
+
+double lastTaskEnd() {
+    return scheduler().lastEnd;
 }
 
 std::uint64_t currentTaskOrigin() {

@@ -30,6 +30,8 @@ bool runNextTask();
 std::string currentQueueLabel();
 std::size_t pendingTaskCount();
 
+// The clock when the last task returned: later than its start when it took virtual time.
+double lastTaskEnd();
 // Called after every task, for invariant checks.
 void setAfterTaskHook(std::function<void()> hook);
 

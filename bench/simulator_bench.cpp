@@ -1,0 +1,111 @@
+// tarvello-sim on large scenarios: a million events, and thousands of Open panels left open.
+// Each runs once (a run is seconds); peak RSS is the process's, so run one at a time:
+//   build/tarvello_bench --benchmark_filter=Simulator/events
+//   build/tarvello_bench --benchmark_filter=Simulator/panels
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sim/accessibility_sim.h"
+#include "runner.h"
+
+namespace {
+
+using nlohmann::json;
+
+double peakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+json app(int pid) {
+    return {{"pid", pid},
+            {"name", "App " + std::to_string(pid)},
+            {"windows", {{{"role", "AXWindow"}}}}};
+}
+
+// The user switches between four applications every millisecond.
+json manyEvents(int count) {
+    json scenario = {{"permission", true}, {"apps", json::array()}, {"events", json::array()}};
+    for (int i = 0; i < 4; ++i) scenario["apps"].push_back(app(500 + i));
+    for (int i = 0; i < count; ++i) {
+        scenario["events"].push_back({{"at", i * 0.001}, {"activate", 500 + i % 4}});
+    }
+    return scenario;
+}
+
+// Every id made unique for the copy numbered `copy`, "#id" references with them.
+json renamed(const json& value, int copy) {
+    const std::string suffix = "-" + std::to_string(copy);
+    if (value.is_object()) {
+        json out = json::object();
+        for (const auto& [key, field] : value.items()) {
+            out[key] = key == "id" ? json(field.get<std::string>() + suffix) : renamed(field, copy);
+        }
+        return out;
+    }
+    if (value.is_array()) {
+        json out = json::array();
+        for (const auto& item : value) out.push_back(renamed(item, copy));
+        return out;
+    }
+    if (value.is_string() && value.get<std::string>().starts_with('#')) {
+        return value.get<std::string>() + suffix;
+    }
+    return value;
+}
+
+// Open panels in column view, one every millisecond, spread over `apps` applications, and
+// never closed.
+json openPanels(int count, int apps) {
+    std::ifstream file(TARVELLO_SOURCE_DIR "/tests/data/dialogs/open-panel-column.json");
+    const json panel = json::parse(file)["windows"][0];
+    json scenario = {{"permission", true}, {"apps", json::array()}, {"events", json::array()}};
+    for (int i = 0; i < apps; ++i) scenario["apps"].push_back(app(500 + i));
+    for (int i = 0; i < count; ++i) {
+        scenario["events"].push_back(
+            {{"at", i * 0.001},
+             {"open", {{"pid", 500 + i % apps}, {"window", renamed(panel, i)}}}});
+    }
+    return scenario;
+}
+
+// As tarvello-sim runs: counts of the requests, not their log.
+void run(benchmark::State& state, const json& scenario) {
+    tarvello::sim::keepRequestLog(false);
+    std::size_t writes = 0;
+    std::size_t requests = 0;
+    for (auto _ : state) {
+        const auto result = tarvello::runner::runScenario(scenario, {}, "bench", nullptr);
+        writes = result.report["writes"].size();
+        requests = result.report["requests"].get<std::size_t>();
+    }
+    tarvello::sim::keepRequestLog(true);
+    state.counters["writes"] = static_cast<double>(writes);
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["peakRssMB"] = peakRssMegabytes();
+}
+
+void millionEvents(benchmark::State& state) {
+    run(state, manyEvents(1'000'000));
+}
+BENCHMARK(millionEvents)->Name("Simulator/events:1000000")->Iterations(1)->Unit(benchmark::kSecond);
+
+void openPanelsLeftOpen(benchmark::State& state) {
+    run(state, openPanels(2000, static_cast<int>(state.range(0))));
+}
+BENCHMARK(openPanelsLeftOpen)
+    ->Name("Simulator/panels:2000/apps")
+    ->Arg(100)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,68 @@
+# The tests that need a Mac: the platform contract against the Mac layer, the helper application
+# it launches, and the panel host and end-to-end tests of the dialog fix. Each bundle is signed
+# like the app, so that an accessibility grant can name it by its signature.
+
+# A small application bundle from one source, signed after every link.
+function(tarvello_test_bundle target output name bundle_id ui_element)
+    set(TEST_EXECUTABLE ${output})
+    set(TEST_NAME ${name})
+    set(TEST_BUNDLE_ID ${bundle_id})
+    set(TEST_UI_ELEMENT ${ui_element})
+    configure_file(tests/mac/Info.plist.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.Info.plist @ONLY)
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${output}
+        MACOSX_BUNDLE ON
+        MACOSX_BUNDLE_INFO_PLIST ${CMAKE_CURRENT_BINARY_DIR}/${target}.Info.plist)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:OBJCXX>:-fobjc-arc>)
+    target_link_libraries(${target} PRIVATE "-framework AppKit" "-framework ApplicationServices")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND codesign --force --sign "${TARVELLO_CODESIGN_IDENTITY}"
+                "$<TARGET_BUNDLE_DIR:${target}>"
+        VERBATIM)
+endfunction()
+
+add_executable(tarvello_contract_helper tests/mac/helper_app.mm)
+tarvello_test_bundle(tarvello_contract_helper ContractHelper "Contract Helper"
+    ${TARVELLO_BUNDLE_ID}.contract-helper false)
+
+add_executable(tarvello_panel_host tests/mac/panel_host.mm)
+tarvello_test_bundle(tarvello_panel_host PanelHost "Panel Host" ${TARVELLO_BUNDLE_ID}.panel-host
+    false)
+
+# The contract suite, built against the Mac layer; it runs inside a bundle of its own, whose
+# string table holds one entry that translates to something else.
+file(GLOB TARVELLO_CONTRACT_SOURCES CONFIGURE_DEPENDS tests/platform_contract/*_test.cpp)
+set(TARVELLO_CONTRACT_STRINGS ${CMAKE_CURRENT_BINARY_DIR}/contract/Localizable.strings)
+file(READ resources/en.lproj/Localizable.strings TARVELLO_STRINGS_TEXT)
+file(WRITE ${TARVELLO_CONTRACT_STRINGS}.in
+    "${TARVELLO_STRINGS_TEXT}\n\"contract.translated\" = \"translated by the string table\";\n")
+configure_file(${TARVELLO_CONTRACT_STRINGS}.in ${TARVELLO_CONTRACT_STRINGS} COPYONLY)
+set_source_files_properties(${TARVELLO_CONTRACT_STRINGS} PROPERTIES
+    MACOSX_PACKAGE_LOCATION Resources/en.lproj)
+add_executable(tarvello_contract ${TARVELLO_CONTRACT_SOURCES}
+    tests/platform_contract/contract_support_mac.mm tests/platform_contract/contract_main_mac.mm
+    ${TARVELLO_CONTRACT_STRINGS})
+tarvello_test_bundle(tarvello_contract tarvello_contract "Tarvello Contract"
+    ${TARVELLO_BUNDLE_ID}.contract true)
+target_include_directories(tarvello_contract PRIVATE tests/platform_contract)
+target_link_libraries(tarvello_contract PRIVATE tarvello_core tarvello_mac GTest::gtest)
+target_compile_definitions(tarvello_contract PRIVATE
+    TARVELLO_CONTRACT_HELPER="$<TARGET_BUNDLE_DIR:tarvello_contract_helper>")
+add_dependencies(tarvello_contract tarvello_contract_helper)
+# The cases that need the accessibility permission run in the end-to-end job only.
+gtest_discover_tests(tarvello_contract TEST_PREFIX "mac." TEST_FILTER "-AccessibilityGranted.*"
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# The end-to-end tests: run by the accessibility job, which grants them the permission first.
+find_package(nlohmann_json 3 REQUIRED)
+add_executable(tarvello_e2e tests/mac/e2e_test.mm tests/mac/element_tree.mm)
+target_compile_options(tarvello_e2e PRIVATE -fobjc-arc)
+target_link_libraries(tarvello_e2e PRIVATE tarvello_core tarvello_mac GTest::gtest
+    GTest::gtest_main nlohmann_json::nlohmann_json)
+target_compile_definitions(tarvello_e2e PRIVATE
+    TARVELLO_APP_BUNDLE="$<TARGET_BUNDLE_DIR:Tarvello>"
+    TARVELLO_PANEL_HOST_BUNDLE="$<TARGET_BUNDLE_DIR:tarvello_panel_host>")
+add_dependencies(tarvello_e2e Tarvello tarvello_panel_host)
+add_custom_command(TARGET tarvello_e2e POST_BUILD
+    COMMAND codesign --force --sign "${TARVELLO_CODESIGN_IDENTITY}" "$<TARGET_FILE:tarvello_e2e>"
+    VERBATIM)

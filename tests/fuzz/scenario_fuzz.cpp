@@ -1,0 +1,45 @@
+// tarvello-sim's readers on any bytes: the scenario reader (with its check of every change of
+// the desktop) and the element reader, on the same document as an application. Each gives
+// either what it read or one line saying what is wrong; ASan and UBSan catch the rest.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/world.h"
+#include "runner.h"
+#include "scenario_source.h"
+#include "text_format.h"
+
+namespace {
+
+void expectOneLine(const std::string& error, const char* reader) {
+    const std::string shown = tarvello::runner::printable(error);
+    if (!shown.empty() && shown.find('\n') == std::string::npos) return;
+    std::fprintf(stderr, "%s gave no error line, or more than one: \"%s\"\n", reader,
+                 shown.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tarvello;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    const auto document = runner::parseScenarioText(text, error);
+    if (!document) {
+        expectOneLine(error, "the JSON reader");
+        return 0;
+    }
+    error = runner::checkScenario(*document);
+    if (!error.empty()) expectOneLine(error, "the scenario reader");
+    sim::resetWorld();
+    const sim::LoadResult loaded = sim::loadApplication(431, *document);
+    if (!loaded) expectOneLine(loaded.error, "the element reader");
+    sim::resetWorld();
+    return 0;
+}

@@ -1,0 +1,339 @@
+// End to end on a real Mac, with the accessibility permission: the dialog fix on a real Save
+// sheet and Open panel, the whole app fixing a sheet that scrolls back, and a clean quit.
+
+#import <AppKit/AppKit.h>
+#import <ApplicationServices/ApplicationServices.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "element_tree.h"
+#include "platform/accessibility.h"
+#include "watcher/fix_dialogs.h"
+
+#if !defined(TARVELLO_APP_BUNDLE) || !defined(TARVELLO_PANEL_HOST_BUNDLE)
+#error "TARVELLO_APP_BUNDLE and TARVELLO_PANEL_HOST_BUNDLE must name the bundles under test"
+#endif
+
+namespace tarvello::e2e {
+namespace {
+
+using platform::Element;
+using platform::ElementList;
+using Clock = std::chrono::steady_clock;
+
+NSString* ns(const std::string& text) {
+    return [NSString stringWithUTF8String:text.c_str()];
+}
+std::string str(NSString* text) {
+    return text ? std::string(text.UTF8String) : std::string();
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs the run loop (task ends, application records) until done() holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, double timeout) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (secondsSince(start) > timeout) return false;
+        @autoreleasepool {
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+        }
+    }
+    return true;
+}
+
+// A program started with its standard output collected.
+class Child {
+  public:
+    Child(const std::string& executable, const std::vector<std::string>& arguments)
+        : task_([[NSTask alloc] init]), output_(std::make_shared<Output>()) {
+        NSMutableArray<NSString*>* list = [NSMutableArray array];
+        for (const std::string& argument : arguments) [list addObject:ns(argument)];
+        task_.executableURL = [NSURL fileURLWithPath:ns(executable)];
+        task_.arguments = list;
+        NSPipe* pipe = [NSPipe pipe];
+        task_.standardOutput = pipe;
+        auto output = output_;
+        pipe.fileHandleForReading.readabilityHandler = ^(NSFileHandle* handle) {
+          NSData* data = handle.availableData;
+          std::lock_guard lock(output->mutex);
+          output->text.append(static_cast<const char*>(data.bytes), data.length);
+        };
+        NSError* error = nil;
+        started_ = [task_ launchAndReturnError:&error];
+        EXPECT_TRUE(started_) << executable << ": " << str(error.description);
+    }
+    ~Child() {
+        if (started_ && task_.running) [task_ terminate];
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return task_.processIdentifier; }
+    bool running() const { return started_ && task_.running; }
+    std::string output() const {
+        std::lock_guard lock(output_->mutex);
+        return output_->text;
+    }
+    bool waitForOutput(const std::string& text, double timeout) const {
+        return waitUntil([&] { return output().find(text) != std::string::npos; }, timeout);
+    }
+    // Asks the application to quit, as the Dock or a logout does, and waits for its end.
+    bool quit(double timeout) {
+        NSRunningApplication* app =
+            [NSRunningApplication runningApplicationWithProcessIdentifier:pid()];
+        if (!app || ![app terminate]) return false;
+        return waitUntil([&] { return !task_.running; }, timeout);
+    }
+    bool exitedCleanly() const {
+        return !task_.running && task_.terminationReason == NSTaskTerminationReasonExit &&
+               task_.terminationStatus == 0;
+    }
+
+  private:
+    struct Output {
+        std::mutex mutex;
+        std::string text;
+    };
+    NSTask* task_;
+    std::shared_ptr<Output> output_;
+    bool started_ = false;
+};
+
+std::string executableOf(const char* bundlePath) {
+    return str([NSBundle bundleWithPath:ns(bundlePath)].executablePath);
+}
+
+// Deep enough that the column browser cannot show every column at once.
+std::string makeDeepFolder() {
+    std::string path = str(NSTemporaryDirectory()) + "tarvello-e2e-" + std::to_string(getpid());
+    for (int level = 1; level <= 14; ++level) path += "/folder-at-level-" + std::to_string(level);
+    [NSFileManager.defaultManager createDirectoryAtPath:ns(path)
+                            withIntermediateDirectories:YES
+                                             attributes:nil
+                                                  error:nil];
+    return path;
+}
+
+void requirePermission() {
+    if (AXIsProcessTrusted()) return;
+    std::string why = "this test process lacks the accessibility permission.\n";
+    if (const char* log = std::getenv("TARVELLO_GRANT_DIAGNOSTICS")) {
+        std::ifstream in(log);
+        why += std::string("The grant step's log (") + log + "):\n" +
+               std::string(std::istreambuf_iterator<char>(in), {});
+    } else {
+        why += "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";
+    }
+    FAIL() << why;
+}
+
+// The panels build their accessibility tree only for a client that says it is one.
+void exposeTree(pid_t pid) {
+    AXUIElementRef app = AXUIElementCreateApplication(pid);
+    AXUIElementSetAttributeValue(app, CFSTR("AXManualAccessibility"), kCFBooleanTrue);
+    AXUIElementSetAttributeValue(app, CFSTR("AXEnhancedUserInterface"), kCFBooleanTrue);
+    CFRelease(app);
+}
+
+std::string text(const Element& element, const char* attribute) {
+    const platform::Value value = platform::copyAttributeValue(element, attribute);
+    return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : "";
+}
+
+std::optional<double> number(const Element& element) {
+    const platform::Value value = platform::copyAttributeValue(element, "AXValue");
+    if (!std::holds_alternative<double>(value)) return std::nullopt;
+    return std::get<double>(value);
+}
+
+// A column browser of a panel, its horizontal scroll bar, and whether it sits in a sheet.
+struct Browser {
+    std::string identifier;
+    Element scrollBar;
+    bool inSheet = false;
+};
+
+// Every browser below the element, searched independently of the code under test.
+void findBrowsers(const Element& element, bool inSheet, int depth, std::vector<Browser>& found) {
+    if (depth > 30) return;
+    const std::string role = text(element, "AXRole");
+    inSheet = inSheet || role == "AXSheet";
+    if (role == "AXBrowser") {
+        const platform::Value bar = platform::copyAttributeValue(element, "AXHorizontalScrollBar");
+        found.push_back({text(element, "AXIdentifier"),
+                         std::holds_alternative<Element>(bar) ? std::get<Element>(bar) : Element(),
+                         inSheet});
+        return;
+    }
+    const platform::Value children = platform::copyAttributeValue(element, "AXChildren");
+    if (!std::holds_alternative<ElementList>(children)) return;
+    for (const Element& child : std::get<ElementList>(children))
+        findBrowsers(child, inSheet, depth + 1, found);
+}
+
+std::vector<Browser> browsersOf(pid_t pid) {
+    std::vector<Browser> found;
+    const Element app = platform::createApplication(pid);
+    const platform::Value windows = platform::copyAttributeValue(app, "AXWindows");
+    if (!std::holds_alternative<ElementList>(windows)) return found;
+    for (const Element& window : std::get<ElementList>(windows))
+        findBrowsers(window, false, 0, found);
+    return found;
+}
+
+std::vector<Browser> waitForBrowsers(pid_t pid, std::size_t count, double timeout) {
+    std::vector<Browser> found;
+    waitUntil(
+        [&] {
+            found = browsersOf(pid);
+            return found.size() >= count;
+        },
+        timeout);
+    return found;
+}
+
+std::string viewModeSettings() {
+    std::string out;
+    for (NSString* key in @[ @"NSNavPanelFileListModeForOpenMode2",
+                             @"NSNavPanelFileListModeForSaveMode2" ]) {
+        id value = CFBridgingRelease(CFPreferencesCopyValue((__bridge CFStringRef)key,
+                                                            kCFPreferencesAnyApplication,
+                                                            kCFPreferencesCurrentUser,
+                                                            kCFPreferencesAnyHost));
+        out += str(key) + " = " + (value ? str([value description]) : "unset") + "; ";
+    }
+    return out;
+}
+
+// Where the job collects the panels' trees, one file per macOS version and panel set.
+void saveTree(pid_t pid, const std::string& name) {
+    const char* folder = std::getenv("TARVELLO_TREE_DIR");
+    if (!folder) return;
+    AXUIElementRef app = AXUIElementCreateApplication(pid);
+    const std::string version = str(NSProcessInfo.processInfo.operatingSystemVersionString);
+    std::ofstream(std::string(folder) + "/" + name + ".json") << applicationTreeJSON(app) << "\n";
+    std::ofstream(std::string(folder) + "/" + name + ".macos-version") << version << "\n";
+    CFRelease(app);
+}
+
+constexpr double kStartTimeout = 30.0;
+
+TEST(FixDialogs, ScrollsASaveSheetAndAnOpenPanelRightThenFindsNothingToDo) {
+    requirePermission();
+    Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE), {makeDeepFolder()});
+    ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
+    ASSERT_TRUE(host.waitForOutput("open-panel shown", kStartTimeout)) << host.output();
+    exposeTree(host.pid());
+    std::vector<Browser> browsers = waitForBrowsers(host.pid(), 2, 20.0);
+    saveTree(host.pid(), "save-sheet-and-open-panel");
+    ASSERT_EQ(browsers.size(), 2u) << "browsers found in the host's panels";
+    EXPECT_NE(browsers[0].inSheet, browsers[1].inSheet) << "one sheet and one window expected";
+
+    for (const Browser& browser : browsers) {
+        EXPECT_EQ(browser.identifier, "ColumnView")
+            << "the panel is not in column view; " << viewModeSettings();
+        ASSERT_TRUE(browser.scrollBar) << "a browser without a horizontal scroll bar";
+        ASSERT_EQ(platform::setAttributeValue(browser.scrollBar, "AXValue", 0.0),
+                  platform::kAXErrorSuccess);
+        EXPECT_TRUE(waitUntil([&] { return number(browser.scrollBar).value_or(1.0) <= 0.01; }, 2.0));
+    }
+    EXPECT_TRUE(fixDialogs(host.pid()));
+    for (const Browser& browser : browsers) {
+        const std::optional<double> value = number(browser.scrollBar);
+        ASSERT_TRUE(value);
+        EXPECT_GE(*value, 0.99) << (browser.inSheet ? "sheet" : "window");
+    }
+    EXPECT_FALSE(fixDialogs(host.pid())) << "a second call found something to scroll";
+}
+
+// Tarvello's own record in its own defaults domain: the help window is not to open.
+void markHelpShown() {
+    NSString* identifier = [NSBundle bundleWithPath:@TARVELLO_APP_BUNDLE].bundleIdentifier;
+    ASSERT_TRUE(identifier);
+    CFPreferencesSetAppValue(CFSTR("helpShown"), kCFBooleanTrue, (__bridge CFStringRef)identifier);
+    CFPreferencesAppSynchronize((__bridge CFStringRef)identifier);
+}
+
+// Crash reports of Tarvello written since the given time.
+std::vector<std::string> crashReportsSince(NSDate* start) {
+    std::vector<std::string> reports;
+    for (NSString* folder in @[
+             [NSHomeDirectory() stringByAppendingPathComponent:@"Library/Logs/DiagnosticReports"],
+             @"/Library/Logs/DiagnosticReports"
+         ]) {
+        for (NSString* name in [NSFileManager.defaultManager contentsOfDirectoryAtPath:folder
+                                                                                 error:nil]) {
+            if (![name hasPrefix:@"Tarvello"]) continue;
+            NSString* path = [folder stringByAppendingPathComponent:name];
+            NSDate* modified = [NSFileManager.defaultManager attributesOfItemAtPath:path
+                                                                              error:nil]
+                                   .fileModificationDate;
+            if ([modified compare:start] != NSOrderedAscending) reports.push_back(str(path));
+        }
+    }
+    return reports;
+}
+
+void quitCleanly(Child& tarvello, NSDate* started) {
+    ASSERT_TRUE(tarvello.running()) << "Tarvello ended by itself:\n" << tarvello.output();
+    ASSERT_TRUE(tarvello.quit(15.0)) << "Tarvello did not quit";
+    EXPECT_TRUE(tarvello.exitedCleanly());
+    // The system writes a report a moment after a crash.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::vector<std::string> reports = crashReportsSince(started);
+    EXPECT_TRUE(reports.empty()) << "crash report: " << reports.front();
+}
+
+TEST(TheApp, FixesASaveSheetThatScrollsBackAndReportsTheAttach) {
+    requirePermission();
+    markHelpShown();
+    NSDate* started = [NSDate date];
+    Child tarvello(executableOf(TARVELLO_APP_BUNDLE), {"--debug"});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(tarvello.running()) << tarvello.output();
+
+    Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE),
+               {makeDeepFolder(), "--only", "save-sheet", "--delay", "2"});
+    ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
+    const auto shown = Clock::now();
+    exposeTree(host.pid());
+    std::vector<Browser> browsers = waitForBrowsers(host.pid(), 1, 5.0);
+    ASSERT_EQ(browsers.size(), 1u);
+    const double foundAfter = secondsSince(shown);
+    if (foundAfter < 0.1)
+        std::this_thread::sleep_for(std::chrono::duration<double>(0.1 - foundAfter));
+    ASSERT_EQ(platform::setAttributeValue(browsers[0].scrollBar, "AXValue", 0.0),
+              platform::kAXErrorSuccess);
+    const double scrolledBackAfter = secondsSince(shown);
+    const auto scrolledBack = Clock::now();
+    EXPECT_TRUE(waitUntil([&] { return number(browsers[0].scrollBar).value_or(0.0) >= 0.99; }, 2.0))
+        << "scrolled back " << scrolledBackAfter << " s after the sheet appeared; not fixed "
+        << secondsSince(scrolledBack) << " s later";
+    const std::string attach = "attach Panel Host (" + std::to_string(host.pid()) + "): true";
+    EXPECT_NE(tarvello.output().find(attach), std::string::npos) << tarvello.output();
+    quitCleanly(tarvello, started);
+}
+
+TEST(TheApp, QuitsWithoutACrashReport) {
+    requirePermission();
+    markHelpShown();
+    NSDate* started = [NSDate date];
+    Child tarvello(executableOf(TARVELLO_APP_BUNDLE), {});
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    quitCleanly(tarvello, started);
+}
+
+}  // namespace
+}  // namespace tarvello::e2e

@@ -1,0 +1,283 @@
+// The platform contract's driver for the Mac: the real main run loop, a helper application that
+// the build makes, keys in the test bundle's own defaults domain, and AppKit's rendered views.
+
+#include "contract_support.h"
+
+#import <AppKit/AppKit.h>
+#import <ApplicationServices/ApplicationServices.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/mac/menu_renderer.h"
+
+#ifndef TARVELLO_CONTRACT_HELPER
+#error "TARVELLO_CONTRACT_HELPER must name the helper application bundle"
+#endif
+
+namespace tarvello::contract {
+
+namespace {
+
+// Launch Services and the window server answer within seconds even on a loaded runner.
+constexpr double kLaunchTimeout = 30.0;
+
+NSString* ns(const std::string& text) {
+    return [NSString stringWithUTF8String:text.c_str()];
+}
+std::string str(NSString* text) {
+    return text ? std::string(text.UTF8String) : std::string();
+}
+
+std::vector<std::string>& writtenKeys() {
+    static std::vector<std::string> keys;
+    return keys;
+}
+std::vector<pid_t>& startedHelpers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void stopHelper(pid_t pid, bool force) {
+    NSRunningApplication* app = [NSRunningApplication runningApplicationWithProcessIdentifier:pid];
+    if (!app || app.terminated) return;
+    if (force) {
+        [app forceTerminate];
+    } else {
+        [app terminate];
+    }
+    runMainUntil([app] { return static_cast<bool>(app.terminated); }, kLaunchTimeout);
+}
+
+// Opens the helper through Launch Services, as the Finder would; nil when it did not start.
+NSRunningApplication* openHelper(bool activates) {
+    NSURL* url = [NSURL fileURLWithPath:ns(TARVELLO_CONTRACT_HELPER)];
+    NSWorkspaceOpenConfiguration* configuration = [NSWorkspaceOpenConfiguration configuration];
+    configuration.activates = activates;
+    // Shared with the completion handler, which runs on a queue of its own.
+    struct Outcome {
+        NSRunningApplication* application = nil;
+        NSError* error = nil;
+        bool finished = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    [NSWorkspace.sharedWorkspace
+        openApplicationAtURL:url
+               configuration:configuration
+           completionHandler:^(NSRunningApplication* application, NSError* error) {
+             dispatch_async(dispatch_get_main_queue(), ^{
+               outcome->application = application;
+               outcome->error = error;
+               outcome->finished = true;
+             });
+           }];
+    if (!runMainUntil([outcome] { return outcome->finished; }, kLaunchTimeout)) {
+        ADD_FAILURE() << "Launch Services did not answer for " << TARVELLO_CONTRACT_HELPER;
+        return nil;
+    }
+    if (!outcome->application) {
+        ADD_FAILURE() << "the helper did not open: " << str(outcome->error.description);
+    }
+    return outcome->application;
+}
+
+std::string keyText(NSMenuItem* item) {
+    if (item.keyEquivalent.length == 0) return "";
+    const NSEventModifierFlags flags = item.keyEquivalentModifierMask;
+    std::string text;
+    if (flags & NSEventModifierFlagControl) text += "⌃";
+    if (flags & NSEventModifierFlagOption) text += "⌥";
+    if (flags & NSEventModifierFlagShift) text += "⇧";
+    if (flags & NSEventModifierFlagCommand) text += "⌘";
+    return text + str(item.keyEquivalent.uppercaseString);
+}
+
+// A label is cut off when the text needs more room at the label's width than it has.
+bool clipped(NSTextField* field) {
+    const NSSize room = field.frame.size;
+    const NSSize needed = [field.cell cellSizeForBounds:NSMakeRect(0, 0, room.width, CGFLOAT_MAX)];
+    return needed.height > room.height + 0.5 || (!field.cell.wraps && needed.width > room.width + 0.5);
+}
+
+void collect(NSView* view, WindowContents& contents) {
+    if (view.hiddenOrHasHiddenAncestor) return;
+    if ([view isKindOfClass:[NSButton class]]) {
+        contents.controls.push_back(str(((NSButton*)view).title));
+    } else if ([view isKindOfClass:[NSTextField class]]) {
+        NSTextField* field = (NSTextField*)view;
+        contents.texts.push_back(str(field.stringValue));
+        if (clipped(field)) contents.clippedTexts.push_back(str(field.stringValue));
+    }
+    for (NSView* subview in view.subviews) collect(subview, contents);
+}
+
+}  // namespace
+
+void beginTest() {}
+
+void endTest() {
+    for (const std::string& key : writtenKeys())
+        [NSUserDefaults.standardUserDefaults removeObjectForKey:ns(key)];
+    writtenKeys().clear();
+    for (pid_t pid : startedHelpers()) stopHelper(pid, true);
+    startedHelpers().clear();
+}
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool runMainUntil(const std::function<bool()>& done, double timeout) {
+    const double deadline = now() + timeout;
+    while (!done()) {
+        if (now() >= deadline) return false;
+        @autoreleasepool {
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+        }
+    }
+    return true;
+}
+
+void runMainFor(double seconds) {
+    runMainUntil([] { return false; }, seconds);
+}
+
+void occupyFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// A hosted runner shares its cores; a wake-up a quarter of a second late is no fault of ours.
+double schedulingSlack() {
+    return 0.25;
+}
+
+// What the Mac layer gives its repeating timers, so the system can coalesce wake-ups.
+double timerTolerance() {
+    return 0.1;
+}
+
+std::string flushedOutputOf(const std::function<void()>& write) {
+    std::fflush(stdout);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return "";
+    }
+    const int saved = dup(STDOUT_FILENO);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[1]);
+    write();
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    std::string out;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, count);
+    // Whatever was not flushed must not leak into the test runner's output later.
+    fpurge(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(pipeEnds[0]);
+    return out;
+}
+
+std::string throwawayKey(const std::string& name) {
+    std::string key = "contract." + std::to_string(getpid()) + "." + name;
+    writtenKeys().push_back(key);
+    return key;
+}
+
+void storeDefault(const std::string& key, const DefaultValue& value) {
+    id object = std::visit(
+        [](const auto& v) -> id {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) return @(v);
+            if constexpr (std::is_same_v<T, long long>) return @(v);
+            if constexpr (std::is_same_v<T, double>) return @(v);
+            if constexpr (std::is_same_v<T, std::string>) return ns(v);
+        },
+        value);
+    [NSUserDefaults.standardUserDefaults setObject:object forKey:ns(key)];
+}
+
+Helper launchHelper() {
+    NSRunningApplication* app = openHelper(false);
+    if (!app) return {};
+    startedHelpers().push_back(app.processIdentifier);
+    if (!runMainUntil([app] { return static_cast<bool>(app.finishedLaunching); },
+                      kLaunchTimeout)) {
+        ADD_FAILURE() << "the helper never finished launching";
+        return {};
+    }
+    return {app.processIdentifier, str(app.bundleURL.path), str(app.localizedName)};
+}
+
+void activateHelper(const Helper& helper) {
+    NSRunningApplication* app = openHelper(true);
+    EXPECT_TRUE(app && app.processIdentifier == helper.pid) << "another helper came up";
+}
+
+void quitHelper(const Helper& helper) {
+    stopHelper(helper.pid, false);
+    NSRunningApplication* app =
+        [NSRunningApplication runningApplicationWithProcessIdentifier:helper.pid];
+    EXPECT_TRUE(!app || app.terminated) << "the helper did not quit";
+}
+
+// The system does not say whether it showed its prompt.
+std::optional<int> permissionPromptsShown() {
+    return std::nullopt;
+}
+
+bool requireAccessibilityPermission() {
+    if (AXIsProcessTrusted()) return true;
+    std::ostringstream why;
+    why << "this process (" << str(NSProcessInfo.processInfo.arguments.firstObject)
+        << ", pid " << getpid() << ") does not hold the accessibility permission.\n";
+    const char* diagnostics = std::getenv("TARVELLO_GRANT_DIAGNOSTICS");
+    if (!diagnostics) {
+        why << "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";
+    } else {
+        std::ifstream log(diagnostics);
+        why << "The grant step's log (" << diagnostics << "):\n" << log.rdbuf();
+    }
+    ADD_FAILURE() << why.str();
+    return false;
+}
+
+std::vector<MenuRow> renderMenu(const platform::View& content) {
+    NSMenu* menu = [[NSMenu alloc] init];
+    // As the menu-bar host does: the rows say themselves whether they can be chosen.
+    menu.autoenablesItems = NO;
+    platform::fillMenu(menu, content);
+    std::vector<MenuRow> rows;
+    for (NSMenuItem* item in menu.itemArray) {
+        if (item.separatorItem) {
+            rows.push_back({"", true, false, false, ""});
+            continue;
+        }
+        rows.push_back({str(item.title), false, item.state == NSControlStateValueOn,
+                        static_cast<bool>(item.enabled), keyText(item)});
+    }
+    return rows;
+}
+
+WindowContents inspectWindow(const std::string& title) {
+    WindowContents contents;
+    for (NSWindow* window in NSApp.windows) {
+        if (![window.title isEqualToString:ns(title)]) continue;
+        contents.found = true;
+        [window.contentView layoutSubtreeIfNeeded];
+        collect(window.contentView, contents);
+    }
+    return contents;
+}
+
+}  // namespace tarvello::contract
