@@ -114,13 +114,19 @@ bool Checks::recentlyQuit(Pid pid, bool lagging, bool notificationCounts) {
     return sim::now() - quit->at <= lag;
 }
 
+// The observer of a vanished application on the pid of a new one goes once the program hears
+// of the launch.
+bool Checks::relaunchedLately(const SoakApp& app, bool lagging) {
+    return app.reusedPid && lagging && sim::now() - app.launchedAt <= kNotificationLag;
+}
+
 // A termination notification ends the observation; only the resync drops a failure count.
 void Checks::checkObservers(bool lagging) {
     for (const auto& [pid, observer] : Watcher::shared().observers) {
         const auto app = desktop_.running().find(pid);
         if (app == desktop_.running().end()) {
             if (!recentlyQuit(pid, lagging, true)) fail("observes " + pidText(pid) + ", gone");
-        } else if (!mayBeObserved(app->second)) {
+        } else if (!mayBeObserved(app->second) && !relaunchedLately(app->second, lagging)) {
             fail("observes " + pidText(pid) + ", which is not eligible");
         }
     }
@@ -137,7 +143,8 @@ void Checks::checkFailures(bool lagging) {
             if (!recentlyQuit(pid, lagging, false)) {
                 fail("counts failures of " + pidText(pid) + ", gone");
             }
-        } else if (!mayBeTried(app->second) || (app->second.alwaysRegisters && !refusedBySystem_)) {
+        } else if (!app->second.reusedPid && (!mayBeTried(app->second) ||
+                                              (app->second.alwaysRegisters && !refusedBySystem_))) {
             fail("counts failures of " + pidText(pid) + ", which never refused");
         }
     }
@@ -170,8 +177,9 @@ void Checks::checkEveryEligibleObserved() {
     const Watcher& watcher = Watcher::shared();
     if (!watcher.started || refusedBySystem_) return;
     for (const auto& [pid, app] : desktop_.running()) {
+        // A reused pid may carry the vanished application's failure count past the limit.
         const bool certain = mayBeObserved(app) && app.alwaysRegisters && !app.unresponsive &&
-                             app.record.activationPolicy == 0;
+                             app.record.activationPolicy == 0 && !app.reusedPid;
         if (certain && !watcher.observers.contains(pid)) fail("does not observe " + pidText(pid));
     }
 }

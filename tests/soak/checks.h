@@ -58,6 +58,7 @@ class Checks {
     void checkLoginItem();
     void checkPermission();
     bool recentlyQuit(Pid pid, bool lagging, bool notificationCounts);
+    static bool relaunchedLately(const SoakApp& app, bool lagging);
 
     const Desktop& desktop_;
     const UserChoices& user_;

@@ -111,6 +111,26 @@ bool anyApp(const SoakApp&) {
     return true;
 }
 
+bool hasLateContent(const SoakApp& app) {
+    return std::any_of(app.dialogs.begin(), app.dialogs.end(),
+                       [](const Dialog& dialog) { return !dialog.lateBrowser.is_null(); });
+}
+
+// Takes the browser out of the element tree, from the element that holds it; that element.
+json* removeBrowser(json& element, json& browser) {
+    if (!element.is_object() || !element.contains("children")) return nullptr;
+    json& children = element["children"];
+    for (auto child = children.begin(); child != children.end(); ++child) {
+        if (child->is_object() && child->value("role", "") == "AXBrowser") {
+            browser = *child;
+            children.erase(child);
+            return &element;
+        }
+        if (json* holder = removeBrowser(*child, browser)) return holder;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Desktop::Desktop(Random& random) : random_(random) {}
@@ -172,13 +192,58 @@ void Desktop::setRegistration(Pid pid, SoakApp& app, Registration registration) 
                                                   registration == Registration::windowOnly);
 }
 
+// Now and then the pid of an application that vanished, as the system may give it to a new
+// process; else one never used, and never the program's own.
+Pid Desktop::nextLaunchPid(bool& reused) {
+    std::vector<Pid> vanished;
+    for (const auto& [pid, quit] : quit_) {
+        if (!quit.notified && !running_.contains(pid)) vanished.push_back(pid);
+    }
+    if (!vanished.empty() && random_.chance(0.3)) {
+        const Pid pid = random_.pick(vanished);
+        quit_.erase(pid);
+        reused = true;
+        return pid;
+    }
+    if (nextPid_ == platform::currentPid()) ++nextPid_;
+    return nextPid_++;
+}
+
+// Slow applications, busy spells after each window or sheet and registrations refused just
+// after the launch, as real applications were measured; the last two make registrations fail.
+void Desktop::setPace(Pid pid, SoakApp& app) {
+    sim::Pace pace;
+    if (random_.chance(0.2)) pace.latency = random_.between(0.001, 0.02);
+    if (random_.chance(0.1)) pace.busyAfterEvent = random_.between(0.1, 0.5);
+    if (random_.chance(0.1)) pace.refuseUntil = random_.between(0.1, 1.0);
+    sim::setPace(pid, pace);
+    if (pace.busyAfterEvent > 0 || pace.refuseUntil > 0) app.alwaysRegisters = false;
+}
+
+sim::Notifications Desktop::announcement(std::vector<std::string> usual) {
+    if (random_.chance(0.05)) return std::vector<std::string>{};
+    return usual;
+}
+
+// The dialog opens without its browser, which comes later with lateContent.
+Dialog Desktop::withLateContent(json& dialog, const std::string& suffix, const std::string& bar) {
+    Dialog late;
+    json* holder = removeBrowser(dialog, late.lateBrowser);
+    if (!holder) return late;
+    late.lateInto = "late" + suffix;
+    (*holder)["id"] = late.lateInto;
+    late.lateBar = bar;
+    return late;
+}
+
 bool Desktop::launch() {
     if (running_.size() >= kMostRunning) return false;
-    // Pids are never reused, and none is the program's own.
-    if (nextPid_ == platform::currentPid()) ++nextPid_;
-    const Pid pid = nextPid_++;
+    bool reused = false;
+    const Pid pid = nextLaunchPid(reused);
     const std::string name = "App " + std::to_string(pid);
     SoakApp app;
+    app.reusedPid = reused;
+    app.launchedAt = sim::now();
     app.record = {pid, "/Applications/" + name + ".app", 0, name};
     app.bundleIsApp = true;
     switch (random_.below(20)) {
@@ -205,8 +270,11 @@ bool Desktop::launch() {
     if (random_.chance(0.1)) app.record.localizedName.reset();
     app.everRegisters = false;
     sim::addApplication(pid);
+    setPace(pid, app);
     app.observerFails = random_.chance(0.05);
-    if (app.observerFails) sim::setObserverCreateResult(pid, platform::kAXErrorFailure);
+    // Set either way: the pid may have been a vanished application's.
+    sim::setObserverCreateResult(
+        pid, app.observerFails ? platform::kAXErrorFailure : platform::kAXErrorSuccess);
     const std::size_t kind = random_.below(10);
     setRegistration(pid, app,
                     kind < 7    ? Registration::accepts
@@ -289,11 +357,13 @@ bool Desktop::openPanel(bool columnView) {
     if (!app) return false;
     const Pid pid = app->record.processIdentifier;
     const std::string suffix = nextSuffix();
-    const json& panel = columnView ? templates().openColumn : templates().openList;
-    const sim::LoadResult opened = sim::openWindow(pid, renamed(panel, suffix));
-    app->dialogs.push_back(
-        {opened.element, columnView ? sim::findElement(pid, "open-browser-bar" + suffix) : nullptr,
-         nullptr});
+    json panel = renamed(columnView ? templates().openColumn : templates().openList, suffix);
+    const std::string bar = "open-browser-bar" + suffix;
+    Dialog dialog =
+        columnView && random_.chance(0.1) ? withLateContent(panel, suffix, bar) : Dialog{};
+    dialog.node = sim::openWindow(pid, panel, "window", announcement({kWindowCreated})).element;
+    if (columnView && dialog.lateBrowser.is_null()) dialog.bar = sim::findElement(pid, bar);
+    app->dialogs.push_back(std::move(dialog));
     return true;
 }
 
@@ -309,13 +379,34 @@ bool Desktop::openSheet(bool columnView) {
         }
     }
     const std::string suffix = nextSuffix();
-    const json& sheet = columnView ? templates().sheetColumn : templates().sheetList;
-    const sim::LoadResult opened =
-        sim::addSheet(document, renamed(sheet, suffix), random_.chance(0.5));
-    app->dialogs.push_back(
-        {opened.element, columnView ? sim::findElement(pid, "save-browser-bar" + suffix) : nullptr,
-         document});
+    json sheet = renamed(columnView ? templates().sheetColumn : templates().sheetList, suffix);
+    const std::string bar = "save-browser-bar" + suffix;
+    Dialog dialog =
+        columnView && random_.chance(0.1) ? withLateContent(sheet, suffix, bar) : Dialog{};
+    const bool alsoAsWindow = random_.chance(0.5);
+    const auto usual = alsoAsWindow ? std::vector<std::string>{kWindowCreated, kSheetCreated}
+                                    : std::vector<std::string>{kSheetCreated};
+    dialog.node =
+        sim::addSheet(document, sheet, alsoAsWindow, "sheet", announcement(usual)).element;
+    dialog.document = document;
+    if (columnView && dialog.lateBrowser.is_null()) dialog.bar = sim::findElement(pid, bar);
+    app->dialogs.push_back(std::move(dialog));
     return true;
+}
+
+bool Desktop::lateContent() {
+    SoakApp* app = pickApp(hasLateContent);
+    if (!app) return false;
+    const Pid pid = app->record.processIdentifier;
+    for (Dialog& dialog : app->dialogs) {
+        if (dialog.lateBrowser.is_null()) continue;
+        sim::appendChildren(sim::findElement(pid, dialog.lateInto),
+                            json::array({dialog.lateBrowser}));
+        dialog.lateBrowser = nullptr;
+        dialog.bar = sim::findElement(pid, dialog.lateBar);
+        return true;
+    }
+    return false;
 }
 
 // A document goes with its sheet; a panel or sheet goes alone.

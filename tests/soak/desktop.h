@@ -22,8 +22,12 @@ enum class Registration { accepts, refuses, flaky, windowOnly };
 
 struct Dialog {
     sim::NodePtr node;      // the panel or sheet
-    sim::NodePtr bar;       // the scroll bar a fix writes; null in list view
+    sim::NodePtr bar;       // the scroll bar a fix writes; null in list view or until it comes
     sim::NodePtr document;  // the window a sheet sits on; null for a panel
+    // Content still to come: the browser, and the element it will be appended to.
+    nlohmann::json lateBrowser;
+    std::string lateInto;
+    std::string lateBar;
 };
 
 struct SoakApp {
@@ -35,6 +39,9 @@ struct SoakApp {
     bool observerFails = false;
     bool unresponsive = false;
     bool activated = false;  // brought to the front since launch
+    // The pid was a vanished application's: a failure count of that one may linger.
+    bool reusedPid = false;
+    double launchedAt = 0.0;
     std::vector<sim::NodePtr> documents;
     std::vector<Dialog> dialogs;
 };
@@ -65,9 +72,17 @@ class Desktop {
     bool openSheet(bool columnView);
     bool closeWindow();
     bool scrollBack();
+    // The browser of a dialog that opened without one arrives, unannounced.
+    bool lateContent();
 
   private:
     SoakApp* pickApp(bool (*fits)(const SoakApp&));
+    Pid nextLaunchPid(bool& reused);
+    void setPace(Pid pid, SoakApp& app);
+    // The notifications a new window or sheet brings: now and then none.
+    sim::Notifications announcement(std::vector<std::string> usual);
+    Dialog withLateContent(nlohmann::json& dialog, const std::string& suffix,
+                           const std::string& bar);
     void setRegistration(Pid pid, SoakApp& app, Registration registration);
     std::string nextSuffix();
 

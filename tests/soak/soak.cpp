@@ -74,6 +74,7 @@ std::vector<Event> Soak::events() {
         {"save sheet, list view", 2, [&d] { return d.openSheet(false); }},
         {"close", 8, [&d] { return d.closeWindow(); }},
         {"scroll back", 6, [&d] { return d.scrollBack(); }},
+        {"late content arrives", 3, [&d] { return d.lateContent(); }},
         {"fixer switched off", 2, [this] { return switchFixer(true, false); }},
         {"fixer switched on", 6, [this] { return switchFixer(false, true); }},
         {"fixer switched on while on", 0.5, [this] { return switchFixer(true, true); }},
