@@ -30,35 +30,48 @@ Source readLimited(std::istream& in, const std::string& name) {
     return {name, std::move(text), ""};
 }
 
-// Where the parser stands, kept as it goes, so a fault can name its JSON path.
-class PathTracker {
+// Builds the document as the parser reads it, keeping where it stands so that a fault can name
+// its JSON path. (The parser's own callback form costs time with the square of an array's size.)
+class TrackingReader : public nlohmann::json_sax<json> {
   public:
     struct Refused {
         std::string message;
     };
 
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                if (frames_.size() >= static_cast<std::size_t>(sim::kNestingLimit)) {
-                    refuse("nested deeper than " + std::to_string(sim::kNestingLimit) + " levels");
-                }
-                frames_.push_back({event == json::parse_event_t::array_start, 0, "", {}});
-                break;
-            case json::parse_event_t::key:
-                key(parsed.get<std::string>());
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                frames_.pop_back();
-                next();
-                break;
-            case json::parse_event_t::value:
-                next();
-                break;
-        }
-        return true;
+    explicit TrackingReader(json& document) : dom_(document) {}
+
+    bool null() override { return value(dom_.null()); }
+    bool boolean(bool v) override { return value(dom_.boolean(v)); }
+    bool number_integer(number_integer_t v) override { return value(dom_.number_integer(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(dom_.number_unsigned(v)); }
+    bool number_float(number_float_t v, const string_t& s) override {
+        return value(dom_.number_float(v, s));
+    }
+    bool string(string_t& v) override { return value(dom_.string(v)); }
+    bool binary(binary_t& v) override { return value(dom_.binary(v)); }
+    bool start_object(std::size_t size) override {
+        open(false);
+        return dom_.start_object(size);
+    }
+    bool key(string_t& name) override {
+        Frame& frame = frames_.back();
+        frame.key = name;
+        // A key given twice would leave only its last value, silently.
+        if (!frame.keys.insert(name).second) refuse("key given twice");
+        return dom_.key(name);
+    }
+    bool end_object() override { return close(dom_.end_object()); }
+    bool start_array(std::size_t size) override {
+        open(true);
+        return dom_.start_array(size);
+    }
+    bool end_array() override { return close(dom_.end_array()); }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& error) override {
+        // Rethrown as what it is: the reader tells a number out of range from a syntax error.
+        if (const auto* range = dynamic_cast<const json::out_of_range*>(&error)) throw *range;
+        if (const auto* syntax = dynamic_cast<const json::parse_error*>(&error)) throw *syntax;
+        return dom_.parse_error(position, token, error);
     }
 
     std::string path() const {
@@ -82,17 +95,24 @@ class PathTracker {
         throw Refused{at.empty() ? what : at + ": " + what};
     }
 
-    // A key given twice would leave only its last value, silently.
-    void key(const std::string& name) {
-        Frame& frame = frames_.back();
-        frame.key = name;
-        if (!frame.keys.insert(name).second) refuse("key given twice");
+    void open(bool array) {
+        if (frames_.size() >= static_cast<std::size_t>(sim::kNestingLimit)) {
+            refuse("nested deeper than " + std::to_string(sim::kNestingLimit) + " levels");
+        }
+        frames_.push_back({array, 0, "", {}});
     }
 
-    void next() {
+    bool close(bool result) {
+        frames_.pop_back();
+        return value(result);
+    }
+
+    bool value(bool result) {
         if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+        return result;
     }
 
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
     std::vector<Frame> frames_;
 };
 
@@ -132,13 +152,15 @@ Source readScenarioStream(std::istream& in, const std::string& name) {
 }
 
 std::optional<json> parseScenarioText(const std::string& text, std::string& error) {
-    PathTracker tracker;
+    json document;
+    TrackingReader reader(document);
     try {
-        return json::parse(text, std::ref(tracker));
-    } catch (const PathTracker::Refused& refused) {
+        json::sax_parse(text, &reader);
+        return document;
+    } catch (const TrackingReader::Refused& refused) {
         error = refused.message;
     } catch (const json::out_of_range& fault) {
-        const std::string at = tracker.path();
+        const std::string at = reader.path();
         // "number overflow parsing '1e400'": the number is what the user needs to see.
         const std::string what = parseFault(fault);
         const auto open = what.find('\'');
