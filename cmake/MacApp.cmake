@@ -19,7 +19,7 @@ target_include_directories(tarvello_mac PUBLIC src)
 target_compile_options(tarvello_mac PRIVATE $<$<COMPILE_LANGUAGE:OBJCXX>:-fobjc-arc>)
 target_link_libraries(tarvello_mac PUBLIC
     "-framework ApplicationServices" "-framework AppKit" "-framework Foundation"
-    "-framework ServiceManagement")
+    "-framework QuartzCore" "-framework ServiceManagement")
 
 set(TARVELLO_RESOURCES
     resources/MenuIcon.png resources/MenuIcon@2x.png resources/AppIcon.icns)

@@ -101,22 +101,33 @@ class Differ {
   public:
     std::vector<ViewChange> changes;
 
-    void view(const View& before, const View& after) {
-        if (!sameShape(before, after)) {
-            changes.push_back({ViewChangeKind::replace, path_});
-            return;
-        }
+    // The root, or a stack's child: where a host can swap one subtree for another.
+    void placed(const View& before, const View& after) {
+        const std::size_t mark = changes.size();
+        if (inPlace(before, after)) return;
+        changes.resize(mark);
+        changes.push_back({ViewChangeKind::replace, path_});
+    }
+
+  private:
+    // Adds the changes that keep `before`'s views; false when they cannot.
+    bool inPlace(const View& before, const View& after) {
+        if (!sameShape(before, after)) return false;
         if (unsigned fields = changedFields(before, after))
             changes.push_back({ViewChangeKind::update, path_, fields});
         if (isStack(before.kind)) {
             stackChildren(before.children, after.children);
-        } else {
-            for (std::size_t i = 0; i < after.children.size(); ++i)
-                child(i, before.children[i], after.children[i]);
+            return true;
         }
+        for (std::size_t i = 0; i < after.children.size(); ++i) {
+            path_.push_back(i);
+            const bool kept = inPlace(before.children[i], after.children[i]);
+            path_.pop_back();
+            if (!kept) return false;
+        }
+        return true;
     }
 
-  private:
     void stackChildren(const std::vector<View>& before, const std::vector<View>& after) {
         const auto kept = keptChildren(before, after);
         std::vector<bool> oldKept(before.size(), false);
@@ -129,13 +140,11 @@ class Differ {
             if (!oldKept[i]) changes.push_back({ViewChangeKind::remove, at(i)});
         for (std::size_t j = 0; j < after.size(); ++j)
             if (!newKept[j]) changes.push_back({ViewChangeKind::insert, at(j)});
-        for (const auto& [i, j] : kept) child(j, before[i], after[j]);
-    }
-
-    void child(std::size_t index, const View& before, const View& after) {
-        path_.push_back(index);
-        view(before, after);
-        path_.pop_back();
+        for (const auto& [i, j] : kept) {
+            path_.push_back(j);
+            placed(before[i], after[j]);
+            path_.pop_back();
+        }
     }
 
     ViewPath at(std::size_t index) const {
@@ -151,7 +160,7 @@ class Differ {
 
 std::vector<ViewChange> diffViews(const View& before, const View& after) {
     Differ differ;
-    differ.view(before, after);
+    differ.placed(before, after);
     return std::move(differ.changes);
 }
 

@@ -41,7 +41,9 @@ struct ViewChange {
 // keep their identity by kind and, for controls and disclosure groups, by their title's key, so
 // a child added or removed is one insert or remove and its siblings stay. Any other change of
 // shape (kind, layout, the wrappers that padding, frame and background add, the inherited text
-// style of a container) replaces just the subtree where it happens.
+// style of a container) replaces the smallest subtree around it that a host can swap whole: a
+// stack's child, or the root (a scroll view's content or a disclosure group's title or content
+// is replaced with its scroll view or group).
 //
 // Paths point into the tree as it stands when the change is applied: a stack's removals come
 // first, from the last to the first (old indices), then its insertions in order (new indices),

@@ -9,6 +9,7 @@
 #include "help/help_window.h"
 #include "platform/dispatch.h"
 #include "platform/sim/ax_world.h"
+#include "platform/sim/ui_sim.h"
 #include "platform/workspace.h"
 #include "watcher/watcher.h"
 
@@ -25,6 +26,7 @@ static_assert(kNoCopy<Publisher::Subscription>);
 static_assert(kNoCopy<Publisher>);
 static_assert(kNoCopy<platform::RepeatingTimer>);
 static_assert(kNoCopy<platform::OpaqueObserver>);
+static_assert(kNoCopy<platform::Window::Impl>);  // the window host: its observation, its views
 
 // The process-wide objects exist once.
 static_assert(kNoCopy<Watcher>);

@@ -2,9 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
+
+namespace tarvello::platform {
+// For readable failures: "update 0.2.1 fields 5".
+std::ostream& operator<<(std::ostream& out, const ViewChange& change) {
+    static const char* const kKinds[] = {"update", "replace", "insert", "remove"};
+    out << kKinds[static_cast<int>(change.kind)] << " ";
+    for (std::size_t index : change.path) out << "." << index;
+    if (change.fields) out << " fields " << change.fields;
+    return out;
+}
+}  // namespace tarvello::platform
 
 namespace tarvello {
 namespace {
@@ -109,11 +122,14 @@ std::vector<DiffCase> diffCases() {
         {"a group with another title is another group",
          [](View& v) { blocks(v).children[1].children[0].text = ui::verbatim("Other"); },
          {remove({0, 1}), insert({0, 1})}},
-        {"a text that becomes a button in a fixed place",
+        {"a group's title that becomes a button: the group is swapped whole",
          [](View& v) {
              blocks(v).children[1].children[0] = ui::button(localized("Question"), nullptr);
          },
-         {replace({0, 1, 0})}},
+         {replace({0, 1})}},
+        {"a scroll view's content with a new padding: the root is swapped",
+         [](View& v) { blocks(v) = std::move(blocks(v)).padding(24); },
+         {replace({})}},
         {"padding added wraps the view anew",
          [](View& v) {
              View& answer = blocks(v).children[1].children[1].children[0];
@@ -123,9 +139,12 @@ std::vector<DiffCase> diffCases() {
         {"a container's font reaches every text inside it",
          [](View& v) { blocks(v).children[2].modifiers.font = ui::TextStyle::headline; },
          {replace({0, 2})}},
-        {"stack spacing",
+        {"the spacing of a group's content: the group is swapped whole",
          [](View& v) { blocks(v).children[1].children[1].spacing = 4; },
-         {replace({0, 1, 1})}},
+         {replace({0, 1})}},
+        {"the spacing of a stack's child",
+         [](View& v) { blocks(v).children[0].spacing = 4; },
+         {replace({0, 0})}},
         {"a new root kind", [](View& v) { v = ui::divider(); }, {replace({})}},
     };
 }

@@ -7,9 +7,11 @@
 
 #include <functional>
 
-// The target of a control or menu item whose action is a C++ function.
+// The target of a control or menu item whose action is a C++ function. A render that keeps the
+// control gives it the new tree's function.
 @interface TarvelloAction : NSObject
 - (instancetype)initWithHandler:(std::function<void()>)handler;
+- (void)setHandler:(std::function<void()>)handler;
 - (void)fire:(id)sender;
 @end
 
@@ -22,6 +24,20 @@
 @interface TarvelloWrappingLabel : NSTextField
 @end
 
+// A disclosure group's title: a wrapping label (a button's title never wraps) that opens and
+// closes the group when clicked. VoiceOver reads the group's triangle instead, by this title.
+@interface TarvelloDisclosureTitle : TarvelloWrappingLabel
+@property(nonatomic, strong) TarvelloAction* clickAction;
+@end
+
+// A rounded rectangle of one colour, with continuous corners on request. Its layer takes the
+// colour when it is drawn, so the colour follows the light or dark appearance.
+@interface TarvelloFill : NSView
+- (instancetype)initWithColor:(NSColor*)color
+                 cornerRadius:(CGFloat)cornerRadius
+            continuousCorners:(BOOL)continuous;
+@end
+
 // Lays its content out from the top, as a scroll view's document should.
 @interface TarvelloFlippedView : NSView
 @end
@@ -29,8 +45,8 @@
 namespace tarvello::platform {
 
 // Makes the handler the click action; the button's cell or the item keeps it alive, since
-// targets are held weakly.
-void setHandler(NSButton* button, std::function<void()> handler);
-void setHandler(NSMenuItem* item, std::function<void()> handler);
+// targets are held weakly. Returns the target, whose handler a later render may replace.
+TarvelloAction* setHandler(NSButton* button, std::function<void()> handler);
+TarvelloAction* setHandler(NSMenuItem* item, std::function<void()> handler);
 
 }  // namespace tarvello::platform

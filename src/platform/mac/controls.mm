@@ -1,5 +1,7 @@
 #import "platform/mac/controls.h"
 
+#import <QuartzCore/QuartzCore.h>
+
 @implementation TarvelloAction {
     std::function<void()> _handler;
 }
@@ -8,6 +10,10 @@
     self = [super init];
     if (self) _handler = std::move(handler);
     return self;
+}
+
+- (void)setHandler:(std::function<void()>)handler {
+    _handler = std::move(handler);
 }
 
 // Runs a copy, so that an action that replaces the view tree does not end its own function.
@@ -45,6 +51,48 @@
 
 @end
 
+@implementation TarvelloDisclosureTitle
+
+- (void)mouseDown:(NSEvent*)event {
+    (void)event;
+    [self.clickAction fire:self];
+}
+
+@end
+
+@implementation TarvelloFill {
+    NSColor* _color;
+    CGFloat _cornerRadius;
+    BOOL _continuous;
+}
+
+- (instancetype)initWithColor:(NSColor*)color
+                 cornerRadius:(CGFloat)cornerRadius
+            continuousCorners:(BOOL)continuous {
+    self = [super initWithFrame:NSZeroRect];
+    if (self) {
+        _color = color;
+        _cornerRadius = cornerRadius;
+        _continuous = continuous;
+        self.wantsLayer = YES;
+        self.needsDisplay = YES;
+    }
+    return self;
+}
+
+- (BOOL)wantsUpdateLayer {
+    return YES;
+}
+
+// Runs with the view's appearance current, so the dynamic colour resolves for it.
+- (void)updateLayer {
+    self.layer.backgroundColor = _color.CGColor;
+    self.layer.cornerRadius = _cornerRadius;
+    self.layer.cornerCurve = _continuous ? kCACornerCurveContinuous : kCACornerCurveCircular;
+}
+
+@end
+
 @implementation TarvelloFlippedView
 
 - (BOOL)isFlipped {
@@ -55,18 +103,20 @@
 
 namespace tarvello::platform {
 
-void setHandler(NSButton* button, std::function<void()> handler) {
+TarvelloAction* setHandler(NSButton* button, std::function<void()> handler) {
     TarvelloAction* action = [[TarvelloAction alloc] initWithHandler:std::move(handler)];
     button.cell.representedObject = action;
     button.target = action;
     button.action = @selector(fire:);
+    return action;
 }
 
-void setHandler(NSMenuItem* item, std::function<void()> handler) {
+TarvelloAction* setHandler(NSMenuItem* item, std::function<void()> handler) {
     TarvelloAction* action = [[TarvelloAction alloc] initWithHandler:std::move(handler)];
     item.representedObject = action;
     item.target = action;
     item.action = @selector(fire:);
+    return action;
 }
 
 }  // namespace tarvello::platform

@@ -8,8 +8,9 @@
 
 namespace tarvello::platform {
 
-// Replaces the menu's items with the tree's; the menu must not enable items by itself, so that
-// the inert rows stay disabled.
+// Gives the menu the tree's items: in place where the rows are the same kinds with the same
+// title keys, else anew. The menu must not enable items by itself, so that the inert rows stay
+// disabled.
 void fillMenu(NSMenu* menu, const View& content);
 
 }  // namespace tarvello::platform

@@ -1,5 +1,8 @@
 #include "platform/mac/menu_renderer.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
 
@@ -16,56 +19,67 @@ NSEventModifierFlags modifierFlags(unsigned modifiers) {
     return flags;
 }
 
-NSMenuItem* actionItem(const View& view, std::function<void()> handler) {
-    const auto& shortcut = view.modifiers.keyEquivalent;
-    NSMenuItem* item =
-        [[NSMenuItem alloc] initWithTitle:toNSStringOrEmpty(plainText(view.text))
-                                   action:nil
-                            keyEquivalent:shortcut ? toNSStringOrEmpty(shortcut->key) : @""];
-    if (shortcut) item.keyEquivalentModifierMask = modifierFlags(shortcut->modifiers);
-    setHandler(item, std::move(handler));
-    return item;
-}
-
-NSMenuItem* inertItem(const View& view) {
-    NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:toNSStringOrEmpty(plainText(view.text))
-                                                  action:nil
-                                           keyEquivalent:@""];
-    item.enabled = NO;
-    return item;
-}
-
-void addItems(NSMenu* menu, const View& view) {
-    switch (view.kind) {
-        case ViewKind::vstack:
-        case ViewKind::hstack:
-            for (const View& child : view.children) addItems(menu, child);
-            return;
-        case ViewKind::divider:
-            [menu addItem:NSMenuItem.separatorItem];
-            return;
-        case ViewKind::button:
-            [menu addItem:actionItem(view, view.action)];
-            return;
-        case ViewKind::toggle: {
-            NSMenuItem* item = actionItem(view, [setOn = view.setOn, isOn = view.isOn] {
-                if (setOn) setOn(!isOn);
-            });
-            item.state = view.isOn ? NSControlStateValueOn : NSControlStateValueOff;
-            [menu addItem:item];
-            return;
-        }
-        default:
-            [menu addItem:inertItem(view)];
-            return;
+// The menu's rows in order: nested stacks flattened.
+void addRows(const View& view, std::vector<const View*>& rows) {
+    if (view.kind == ViewKind::vstack || view.kind == ViewKind::hstack) {
+        for (const View& child : view.children) addRows(child, rows);
+    } else {
+        rows.push_back(&view);
     }
+}
+
+// What keeps an item the same item across renders: its kind and its title's key.
+NSString* identity(const View& row) {
+    return toNSStringOrEmpty(std::to_string(static_cast<int>(row.kind)) + ":" + row.text.key);
+}
+
+NSMenuItem* newItem(const View& row) {
+    if (row.kind == ViewKind::divider) return NSMenuItem.separatorItem;
+    NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:@"" action:nil keyEquivalent:@""];
+    if (row.kind != ViewKind::button && row.kind != ViewKind::toggle) item.enabled = NO;
+    return item;
+}
+
+// Sets what the row shows on its item, which stays in the menu.
+void show(NSMenuItem* item, const View& row) {
+    item.identifier = identity(row);
+    if (row.kind == ViewKind::divider) return;
+    item.title = toNSStringOrEmpty(plainText(row.text));
+    const auto& shortcut = row.modifiers.keyEquivalent;
+    item.keyEquivalent = shortcut ? toNSStringOrEmpty(shortcut->key) : @"";
+    item.keyEquivalentModifierMask = shortcut ? modifierFlags(shortcut->modifiers) : 0;
+    if (row.kind == ViewKind::button) {
+        setHandler(item, row.action);
+    } else if (row.kind == ViewKind::toggle) {
+        setHandler(item, [setOn = row.setOn, isOn = row.isOn] {
+            if (setOn) setOn(!isOn);
+        });
+        item.state = row.isOn ? NSControlStateValueOn : NSControlStateValueOff;
+    }
+}
+
+bool sameItems(NSMenu* menu, const std::vector<const View*>& rows) {
+    if (static_cast<std::size_t>(menu.numberOfItems) != rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        NSMenuItem* item = [menu itemAtIndex:static_cast<NSInteger>(i)];
+        if (![item.identifier isEqualToString:identity(*rows[i])]) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 void fillMenu(NSMenu* menu, const View& content) {
-    [menu removeAllItems];
-    addItems(menu, content);
+    std::vector<const View*> rows;
+    addRows(content, rows);
+    // The same items in the same order are updated where they are, so an open menu stays
+    // as it is and keeps its highlighted item.
+    if (!sameItems(menu, rows)) {
+        [menu removeAllItems];
+        for (const View* row : rows) [menu addItem:newItem(*row)];
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        show([menu itemAtIndex:static_cast<NSInteger>(i)], *rows[i]);
 }
 
 }  // namespace tarvello::platform

@@ -1,14 +1,18 @@
 #pragma once
 
-// Turns a view tree into an AppKit view hierarchy laid out with Auto Layout: stack views,
-// wrapping labels, buttons, a checkbox, a vertical scroll view and disclosure groups.
+// Turns a view tree into an AppKit view hierarchy laid out with Auto Layout (stack views,
+// wrapping labels, buttons, a checkbox, a vertical scroll view and disclosure groups), and
+// changes that hierarchy in place as the tree's diff says.
 
 #import <AppKit/AppKit.h>
 
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/mac/controls.h"
+#include "platform/mac/text_style.h"
 #include "platform/ui.h"
 
 namespace tarvello::platform {
@@ -17,8 +21,41 @@ namespace tarvello::platform {
 // stays open across renders.
 using OpenGroups = std::set<std::string>;
 
-// A new hierarchy for the tree; its controls hold their actions.
-NSView* renderView(const View& root, const std::shared_ptr<OpenGroups>& openGroups);
+enum class Axis { vertical, horizontal };
+
+// The live views of one view of the tree, with its children's in the same order. It is moved,
+// never copied: a copy would be a second owner of views that only one place may change.
+struct RenderedView {
+    NSView* outer = nil;           // with its padding, frame and background: what holds it
+    NSView* view = nil;            // the view itself: a stack, a label, a control...
+    NSTextField* label = nil;      // the text of a text or a symbol label
+    NSImageView* image = nil;      // a label's symbol, or an image
+    NSButton* triangle = nil;      // a disclosure title's triangle, which VoiceOver reads
+    TarvelloAction* action = nil;  // a control's click
+    TextAttributes inherited;      // what the views around it pass down
+    TextAttributes attributes;     // the same with its own modifiers
+    std::vector<RenderedView> children;
+
+    RenderedView() = default;
+    RenderedView(RenderedView&&) = default;
+    RenderedView& operator=(RenderedView&&) = default;
+    RenderedView(const RenderedView&) = delete;
+    RenderedView& operator=(const RenderedView&) = delete;
+};
+
+// A new hierarchy for the tree, inside views that pass down `inherited` along `axis`.
+RenderedView renderView(const View& view, const TextAttributes& inherited, Axis axis,
+                        const std::shared_ptr<OpenGroups>& openGroups);
+
+// Sets the fields an update names (kViewTextField...) from the tree's view on its live views.
+void updateView(RenderedView& rendered, const View& view, unsigned fields);
+
+// Gives every control in the hierarchy its action from the tree, whose shape it has.
+void bindActions(RenderedView& rendered, const View& view);
+
+// A stack's children; `child` was rendered for `childView`.
+void insertChild(RenderedView& stack, std::size_t index, RenderedView child, const View& childView);
+void removeChild(RenderedView& stack, std::size_t index);
 
 // Constrains inner to fill outer, less the insets.
 void pinToEdges(NSView* inner, NSView* outer, EdgeInsets insets = {});

@@ -3,6 +3,7 @@
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
 #include "platform/mac/text_style.h"
+#include "platform/ui_diff.h"
 #include "platform/workspace.h"
 
 namespace tarvello::platform {
@@ -13,8 +14,6 @@ namespace {
 constexpr double kDefaultSpacerLength = 8;
 constexpr double kLabelSpacing = 6;
 constexpr double kDisclosureSpacing = 4;
-
-enum class Axis { vertical, horizontal };
 
 NSLayoutConstraintOrientation orientation(Axis axis) {
     return axis == Axis::horizontal ? NSLayoutConstraintOrientationHorizontal
@@ -69,8 +68,8 @@ NSStackView* stackView(Axis axis, NSLayoutAttribute alignment, std::optional<dou
 }
 
 // Across the stack, a child never reaches past it; in a column an expanding child spans it.
-void addArranged(NSStackView* stack, NSView* child, bool expands) {
-    [stack addArrangedSubview:child];
+void insertArranged(NSStackView* stack, NSView* child, bool expands, NSUInteger index) {
+    [stack insertArrangedSubview:child atIndex:static_cast<NSInteger>(index)];
     if (stack.orientation == NSUserInterfaceLayoutOrientationHorizontal) {
         [child.heightAnchor constraintLessThanOrEqualToAnchor:stack.heightAnchor].active = YES;
     } else if (expands) {
@@ -80,8 +79,13 @@ void addArranged(NSStackView* stack, NSView* child, bool expands) {
     }
 }
 
-NSTextField* wrappingLabel(NSAttributedString* text) {
-    TarvelloWrappingLabel* label = [TarvelloWrappingLabel wrappingLabelWithString:@""];
+void addArranged(NSStackView* stack, NSView* child, bool expands) {
+    insertArranged(stack, child, expands, stack.arrangedSubviews.count);
+}
+
+template <typename Label>
+Label* wrappingLabel(NSAttributedString* text) {
+    Label* label = [Label wrappingLabelWithString:@""];
     label.translatesAutoresizingMaskIntoConstraints = NO;
     label.selectable = NO;
     label.attributedStringValue = text;
@@ -91,6 +95,40 @@ NSTextField* wrappingLabel(NSAttributedString* text) {
     return label;
 }
 
+// A text before the last one in a row (a step's number) keeps its natural width: the row's last
+// text is the one that wraps.
+void keepNaturalWidth(NSView* view) {
+    [view setContentCompressionResistancePriority:NSLayoutPriorityDefaultHigh
+                                   forOrientation:NSLayoutConstraintOrientationHorizontal];
+    [view setContentHuggingPriority:NSLayoutPriorityDefaultHigh
+                     forOrientation:NSLayoutConstraintOrientationHorizontal];
+}
+
+// A mark (a symbol, a disclosure triangle) before a text that may wrap: the mark keeps its size
+// and sits level with the text's first line, not the middle of the paragraph.
+NSView* markedRow(NSView* mark, NSView* text, NSView* firstLine, NSFont* font, CGFloat spacing) {
+    NSView* row = container();
+    [row addSubview:mark];
+    [row addSubview:text];
+    keepNaturalWidth(mark);
+    [mark setContentCompressionResistancePriority:NSLayoutPriorityRequired
+                                   forOrientation:NSLayoutConstraintOrientationVertical];
+    NSLayoutConstraint* level =
+        [mark.centerYAnchor constraintEqualToAnchor:firstLine.firstBaselineAnchor
+                                           constant:-font.capHeight / 2];
+    level.priority = NSLayoutPriorityDefaultHigh;
+    [NSLayoutConstraint activateConstraints:@[
+        [mark.leadingAnchor constraintEqualToAnchor:row.leadingAnchor],
+        [text.leadingAnchor constraintEqualToAnchor:mark.trailingAnchor constant:spacing],
+        [text.trailingAnchor constraintEqualToAnchor:row.trailingAnchor],
+        [text.topAnchor constraintEqualToAnchor:row.topAnchor],
+        [text.bottomAnchor constraintEqualToAnchor:row.bottomAnchor],
+        [mark.topAnchor constraintGreaterThanOrEqualToAnchor:row.topAnchor],
+        [mark.bottomAnchor constraintLessThanOrEqualToAnchor:row.bottomAnchor], level
+    ]];
+    return row;
+}
+
 NSButton* disclosureTriangle(bool open) {
     NSButton* triangle = [[NSButton alloc] init];
     triangle.translatesAutoresizingMaskIntoConstraints = NO;
@@ -98,6 +136,7 @@ NSButton* disclosureTriangle(bool open) {
     [triangle setButtonType:NSButtonTypePushOnPushOff];
     triangle.title = @"";
     triangle.state = open ? NSControlStateValueOn : NSControlStateValueOff;
+    triangle.accessibilityRole = NSAccessibilityDisclosureTriangleRole;
     return triangle;
 }
 
@@ -109,47 +148,93 @@ NSButton* borderlessButton(NSAttributedString* title, Class buttonClass) {
     return button;
 }
 
+NSMutableAttributedString* linkTitle(const Text& text, const TextAttributes& attributes) {
+    NSMutableAttributedString* title = attributedText(text, attributes);
+    [title addAttribute:NSForegroundColorAttributeName
+                  value:NSColor.linkColor
+                  range:NSMakeRange(0, title.length)];
+    return title;
+}
+
+void showSymbol(NSImageView* symbol, const View& view, const TextAttributes& attributes) {
+    symbol.image = [NSImage imageWithSystemSymbolName:toNSStringOrEmpty(view.name)
+                             accessibilityDescription:nil];
+    symbol.symbolConfiguration =
+        [NSImageSymbolConfiguration configurationWithPointSize:fontFor(attributes, false).pointSize
+                                                        weight:NSFontWeightRegular];
+    symbol.contentTintColor = colorFor(attributes.color);
+}
+
+void showImage(NSImageView* image, const View& view) {
+    image.image = view.imageSource == ImageSource::applicationIcon
+                      ? NSApp.applicationIconImage
+                      : [NSImage imageNamed:toNSStringOrEmpty(view.name)];
+}
+
+std::function<void()> toggleHandler(const View& view) {
+    return [setOn = view.setOn, isOn = view.isOn] {
+        if (setOn) setOn(!isOn);
+    };
+}
+
+std::function<void()> linkHandler(const View& view) {
+    return [url = view.url] { openURL(url); };
+}
+
+Axis stackAxis(const View& view) {
+    return view.kind == ViewKind::hstack ? Axis::horizontal : Axis::vertical;
+}
+
 class Renderer {
   public:
     explicit Renderer(std::shared_ptr<OpenGroups> openGroups)
         : openGroups_(std::move(openGroups)) {}
 
-    NSView* render(const View& view, const TextAttributes& outer, Axis axis) const {
-        TextAttributes attributes = inherit(outer, view.modifiers);
-        return withModifiers(content(view, attributes, axis), view);
+    RenderedView render(const View& view, const TextAttributes& inherited, Axis axis) const {
+        RenderedView rendered;
+        rendered.inherited = inherited;
+        rendered.attributes = inherit(inherited, view.modifiers);
+        content(rendered, view, axis);
+        rendered.outer = withModifiers(rendered.view, view);
+        return rendered;
     }
 
   private:
-    NSView* content(const View& view, const TextAttributes& attributes, Axis axis) const {
+    void content(RenderedView& out, const View& view, Axis axis) const {
         switch (view.kind) {
             case ViewKind::vstack:
             case ViewKind::hstack:
-                return stack(view, attributes);
+                return stack(out, view);
             case ViewKind::text:
-                return wrappingLabel(attributedText(view.text, attributes));
+                out.view = out.label =
+                    wrappingLabel<TarvelloWrappingLabel>(attributedText(view.text, out.attributes));
+                return;
             case ViewKind::label:
-                return symbolLabel(view, attributes);
+                return symbolLabel(out, view);
             case ViewKind::image:
-                return image(view);
+                out.view = out.image = image(view);
+                return;
             case ViewKind::button:
-                return button(view);
+                return button(out, view);
             case ViewKind::toggle:
-                return checkbox(view);
+                return checkbox(out, view);
             case ViewKind::divider:
-                return divider();
+                out.view = divider();
+                return;
             case ViewKind::spacer:
-                return spacer(view, axis);
+                out.view = spacer(view, axis);
+                return;
             case ViewKind::scrollView:
-                return scrollView(view, attributes);
+                return scrollView(out, view);
             case ViewKind::disclosureGroup:
-                return disclosureGroup(view, attributes);
+                return disclosureGroup(out, view);
             case ViewKind::link:
-                return link(view, attributes);
+                return link(out, view);
         }
-        return container();
+        out.view = container();
     }
 
-    NSView* stack(const View& view, const TextAttributes& attributes) const {
+    void stack(RenderedView& out, const View& view) const {
         bool vertical = view.kind == ViewKind::vstack;
         NSLayoutAttribute alignment =
             vertical ? (view.horizontalAlignment == HorizontalAlignment::leading
@@ -158,56 +243,61 @@ class Renderer {
                      : (view.verticalAlignment == VerticalAlignment::firstTextBaseline
                             ? NSLayoutAttributeFirstBaseline
                             : NSLayoutAttributeCenterY);
-        Axis axis = vertical ? Axis::vertical : Axis::horizontal;
+        Axis axis = stackAxis(view);
         NSStackView* result = stackView(axis, alignment, view.spacing);
-        for (const View& child : view.children)
-            addArranged(result, render(child, attributes, axis), expandsHorizontally(child));
-        return result;
+        for (const View& child : view.children) {
+            out.children.push_back(render(child, out.attributes, axis));
+            addArranged(result, out.children.back().outer, expandsHorizontally(child));
+        }
+        if (!vertical) keepNaturalWidths(out, view);
+        out.view = result;
     }
 
-    static NSView* symbolLabel(const View& view, const TextAttributes& attributes) {
+    static void keepNaturalWidths(RenderedView& row, const View& view) {
+        std::size_t lastText = view.children.size();
+        for (std::size_t i = 0; i < view.children.size(); ++i)
+            if (view.children[i].kind == ViewKind::text) lastText = i;
+        for (std::size_t i = 0; i < lastText; ++i)
+            if (view.children[i].kind == ViewKind::text) keepNaturalWidth(row.children[i].label);
+    }
+
+    static void symbolLabel(RenderedView& out, const View& view) {
         NSImageView* symbol = [[NSImageView alloc] init];
         symbol.translatesAutoresizingMaskIntoConstraints = NO;
-        symbol.image = [NSImage imageWithSystemSymbolName:toNSStringOrEmpty(view.name)
-                                 accessibilityDescription:nil];
-        symbol.symbolConfiguration = [NSImageSymbolConfiguration
-            configurationWithPointSize:fontFor(attributes, false).pointSize
-                                weight:NSFontWeightRegular];
-        symbol.contentTintColor = colorFor(attributes.color);
-        NSStackView* row = stackView(Axis::horizontal, NSLayoutAttributeCenterY, kLabelSpacing);
-        addArranged(row, symbol, false);
-        addArranged(row, wrappingLabel(attributedText(view.text, attributes)), false);
-        return row;
+        showSymbol(symbol, view, out.attributes);
+        NSTextField* text =
+            wrappingLabel<TarvelloWrappingLabel>(attributedText(view.text, out.attributes));
+        out.image = symbol;
+        out.label = text;
+        out.view = markedRow(symbol, text, text, fontFor(out.attributes, false), kLabelSpacing);
     }
 
-    static NSView* image(const View& view) {
+    static NSImageView* image(const View& view) {
         NSImageView* result = [[NSImageView alloc] init];
         result.translatesAutoresizingMaskIntoConstraints = NO;
-        result.image = view.imageSource == ImageSource::applicationIcon
-                           ? NSApp.applicationIconImage
-                           : [NSImage imageNamed:toNSStringOrEmpty(view.name)];
+        showImage(result, view);
         result.imageScaling =
             view.resizable ? NSImageScaleProportionallyUpOrDown : NSImageScaleProportionallyDown;
         return result;
     }
 
-    static NSView* button(const View& view) {
+    // The accent-filled button has the accent colour only: no Return key equivalent, so Return
+    // does not press it, and it keeps its look while the window is inactive.
+    static void button(RenderedView& out, const View& view) {
         NSButton* result = [NSButton buttonWithTitle:titleOf(view.text) target:nil action:nil];
         result.translatesAutoresizingMaskIntoConstraints = NO;
-        // The default button is the accent-filled one.
-        if (view.buttonStyle == ButtonStyle::borderedProminent) result.keyEquivalent = @"\r";
-        setHandler(result, view.action);
-        return result;
+        if (view.buttonStyle == ButtonStyle::borderedProminent)
+            result.bezelColor = NSColor.controlAccentColor;
+        out.action = setHandler(result, view.action);
+        out.view = result;
     }
 
-    static NSView* checkbox(const View& view) {
+    static void checkbox(RenderedView& out, const View& view) {
         NSButton* result = [NSButton checkboxWithTitle:titleOf(view.text) target:nil action:nil];
         result.translatesAutoresizingMaskIntoConstraints = NO;
         result.state = view.isOn ? NSControlStateValueOn : NSControlStateValueOff;
-        setHandler(result, [setOn = view.setOn, isOn = view.isOn] {
-            if (setOn) setOn(!isOn);
-        });
-        return result;
+        out.action = setHandler(result, toggleHandler(view));
+        out.view = result;
     }
 
     static NSView* divider() {
@@ -232,7 +322,7 @@ class Renderer {
         return result;
     }
 
-    NSView* scrollView(const View& view, const TextAttributes& attributes) const {
+    void scrollView(RenderedView& out, const View& view) const {
         NSScrollView* result = [[NSScrollView alloc] init];
         result.translatesAutoresizingMaskIntoConstraints = NO;
         result.hasVerticalScroller = YES;
@@ -241,7 +331,8 @@ class Renderer {
         TarvelloFlippedView* document = [[TarvelloFlippedView alloc] init];
         document.translatesAutoresizingMaskIntoConstraints = NO;
         if (!view.children.empty()) {
-            NSView* content = render(view.children[0], attributes, Axis::vertical);
+            out.children.push_back(render(view.children[0], out.attributes, Axis::vertical));
+            NSView* content = out.children.back().outer;
             [document addSubview:content];
             pinToEdges(content, document);
         }
@@ -251,33 +342,51 @@ class Renderer {
         [document.leadingAnchor constraintEqualToAnchor:clip.leadingAnchor].active = YES;
         // As wide as the visible area, so it only ever scrolls vertically.
         [document.widthAnchor constraintEqualToAnchor:clip.widthAnchor].active = YES;
-        return result;
+        out.view = result;
     }
 
-    NSView* disclosureGroup(const View& view, const TextAttributes& attributes) const {
-        if (view.children.size() < 2) return container();
+    // The title, a text, wraps beside a triangle; a click on either opens or closes the group.
+    RenderedView disclosureTitle(const View& title, const TextAttributes& inherited,
+                                 bool open) const {
+        RenderedView out;
+        out.inherited = inherited;
+        out.attributes = inherit(inherited, title.modifiers);
+        TarvelloDisclosureTitle* label =
+            wrappingLabel<TarvelloDisclosureTitle>(attributedText(title.text, out.attributes));
+        label.accessibilityElement = NO;
+        out.view = out.label = label;
+        out.triangle = disclosureTriangle(open);
+        out.triangle.accessibilityLabel = titleOf(title.text);
+        out.outer = withModifiers(label, title);
+        return out;
+    }
+
+    void disclosureGroup(RenderedView& out, const View& view) const {
+        if (view.children.size() < 2) {
+            out.view = container();
+            return;
+        }
         const View& title = view.children[0];
         std::string key = plainText(title.text);
         bool open = openGroups_->count(key) > 0;
 
-        NSButton* triangle = disclosureTriangle(open);
-        NSButton* titleButton = borderlessButton(
-            attributedText(title.text, inherit(attributes, title.modifiers)), [NSButton class]);
-        NSView* body = render(view.children[1], attributes, Axis::vertical);
+        out.children.push_back(disclosureTitle(title, out.attributes, open));
+        out.children.push_back(render(view.children[1], out.attributes, Axis::vertical));
+        const RenderedView& header = out.children[0];
+        NSView* body = out.children[1].outer;
         bool expands = expandsHorizontally(view.children[1]);
 
-        NSStackView* header =
-            stackView(Axis::horizontal, NSLayoutAttributeCenterY, kDisclosureSpacing);
-        addArranged(header, triangle, false);
-        addArranged(header, titleButton, false);
         NSStackView* group =
             stackView(Axis::vertical, NSLayoutAttributeLeading, kDisclosureSpacing);
-        addArranged(group, header, false);
+        addArranged(group,
+                    markedRow(header.triangle, header.outer, header.label,
+                              fontFor(header.attributes, false), kDisclosureSpacing),
+                    false);
         if (open) addArranged(group, body, expands);
 
         // A closed group's content is out of the hierarchy, not hidden: the stack would detach
         // a hidden view and drop the constraints that size it.
-        __weak NSButton* weakTriangle = triangle;
+        __weak NSButton* weakTriangle = header.triangle;
         __weak NSStackView* weakGroup = group;
         auto toggle = [openGroups = openGroups_, key, weakTriangle, weakGroup, body, expands] {
             NSStackView* column = weakGroup;
@@ -292,19 +401,17 @@ class Renderer {
                 [body removeFromSuperview];
             }
         };
-        setHandler(triangle, toggle);
-        setHandler(titleButton, toggle);
-        return group;
+        setHandler(header.triangle, toggle);
+        ((TarvelloDisclosureTitle*)header.label).clickAction =
+            [[TarvelloAction alloc] initWithHandler:toggle];
+        out.view = group;
     }
 
-    static NSView* link(const View& view, const TextAttributes& attributes) {
-        NSMutableAttributedString* title = attributedText(view.text, attributes);
-        [title addAttribute:NSForegroundColorAttributeName
-                      value:NSColor.linkColor
-                      range:NSMakeRange(0, title.length)];
-        NSButton* result = borderlessButton(title, [TarvelloLinkButton class]);
-        setHandler(result, [url = view.url] { openURL(url); });
-        return result;
+    static void link(RenderedView& out, const View& view) {
+        NSButton* result =
+            borderlessButton(linkTitle(view.text, out.attributes), [TarvelloLinkButton class]);
+        out.action = setHandler(result, linkHandler(view));
+        out.view = result;
     }
 
     static NSView* withModifiers(NSView* view, const View& tree) {
@@ -385,17 +492,14 @@ class Renderer {
     }
 
     static NSView* backed(NSView* view, const RoundedRectangleFill& fill) {
-        NSBox* box = [[NSBox alloc] init];
-        box.translatesAutoresizingMaskIntoConstraints = NO;
-        box.boxType = NSBoxCustom;
-        box.titlePosition = NSNoTitle;
-        box.borderWidth = 0;
-        box.cornerRadius = fill.cornerRadius;
-        box.fillColor = [colorFor(fill.color) colorWithAlphaComponent:fill.opacity];
+        TarvelloFill* shape = [[TarvelloFill alloc]
+                initWithColor:[colorFor(fill.color) colorWithAlphaComponent:fill.opacity]
+                 cornerRadius:fill.cornerRadius
+            continuousCorners:fill.continuousCorners];
         NSView* result = container();
-        [result addSubview:box];
+        [result addSubview:shape];
         [result addSubview:view];
-        pinToEdges(box, result);
+        pinToEdges(shape, result);
         pinToEdges(view, result);
         return result;
     }
@@ -403,10 +507,75 @@ class Renderer {
     std::shared_ptr<OpenGroups> openGroups_;
 };
 
+void showText(RenderedView& rendered, const View& view) {
+    switch (view.kind) {
+        case ViewKind::text:
+        case ViewKind::label:
+            rendered.label.attributedStringValue = attributedText(view.text, rendered.attributes);
+            rendered.triangle.accessibilityLabel = titleOf(view.text);
+            return;
+        case ViewKind::button:
+        case ViewKind::toggle:
+            ((NSButton*)rendered.view).title = titleOf(view.text);
+            return;
+        case ViewKind::link:
+            ((NSButton*)rendered.view).attributedTitle = linkTitle(view.text, rendered.attributes);
+            return;
+        default:
+            return;
+    }
+}
+
 }  // namespace
 
-NSView* renderView(const View& root, const std::shared_ptr<OpenGroups>& openGroups) {
-    return Renderer(openGroups).render(root, TextAttributes{}, Axis::vertical);
+RenderedView renderView(const View& view, const TextAttributes& inherited, Axis axis,
+                        const std::shared_ptr<OpenGroups>& openGroups) {
+    return Renderer(openGroups).render(view, inherited, axis);
+}
+
+void updateView(RenderedView& rendered, const View& view, unsigned fields) {
+    if (fields & kViewStyleField) rendered.attributes = inherit(rendered.inherited, view.modifiers);
+    if (fields & (kViewTextField | kViewStyleField)) showText(rendered, view);
+    if (fields & (kViewNameField | kViewStyleField)) {
+        if (view.kind == ViewKind::label) showSymbol(rendered.image, view, rendered.attributes);
+        if (view.kind == ViewKind::image) showImage(rendered.image, view);
+    }
+    if ((fields & kViewIsOnField) && view.kind == ViewKind::toggle)
+        ((NSButton*)rendered.view).state =
+            view.isOn ? NSControlStateValueOn : NSControlStateValueOff;
+    if (fields & kViewOpacityField) rendered.outer.alphaValue = view.modifiers.opacity;
+}
+
+void bindActions(RenderedView& rendered, const View& view) {
+    switch (view.kind) {
+        case ViewKind::button:
+            [rendered.action setHandler:view.action];
+            break;
+        case ViewKind::toggle:
+            [rendered.action setHandler:toggleHandler(view)];
+            break;
+        case ViewKind::link:
+            [rendered.action setHandler:linkHandler(view)];
+            break;
+        default:
+            break;
+    }
+    for (std::size_t i = 0; i < rendered.children.size() && i < view.children.size(); ++i)
+        bindActions(rendered.children[i], view.children[i]);
+}
+
+void insertChild(RenderedView& stack, std::size_t index, RenderedView child,
+                 const View& childView) {
+    insertArranged((NSStackView*)stack.view, child.outer, expandsHorizontally(childView), index);
+    stack.children.insert(stack.children.begin() + static_cast<std::ptrdiff_t>(index),
+                          std::move(child));
+}
+
+void removeChild(RenderedView& stack, std::size_t index) {
+    NSView* outer = stack.children[index].outer;
+    [(NSStackView*)stack.view removeArrangedSubview:outer];
+    [outer removeFromSuperview];
+    stack.children.erase(stack.children.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void pinToEdges(NSView* inner, NSView* outer, EdgeInsets insets) {

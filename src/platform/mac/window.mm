@@ -2,8 +2,11 @@
 
 #import <AppKit/AppKit.h>
 
+#include <optional>
+
 #include "platform/mac/ns_string.h"
 #include "platform/mac/view_renderer.h"
+#include "platform/ui_diff.h"
 
 namespace tarvello::platform {
 
@@ -26,20 +29,75 @@ void keepScrollPosition(NSView* before, NSView* after) {
     [replacement reflectScrolledClipView:replacement.contentView];
 }
 
+const View& viewAt(const View& root, const ViewPath& path, std::size_t depth) {
+    const View* view = &root;
+    for (std::size_t i = 0; i < depth; ++i) view = &view->children.at(path[i]);
+    return *view;
+}
+
+RenderedView& renderedAt(RenderedView& root, const ViewPath& path, std::size_t depth) {
+    RenderedView* rendered = &root;
+    for (std::size_t i = 0; i < depth; ++i) rendered = &rendered->children.at(path[i]);
+    return *rendered;
+}
+
+Axis axisOf(const View& stack) {
+    return stack.kind == ViewKind::hstack ? Axis::horizontal : Axis::vertical;
+}
+
 }  // namespace
 
+// The window and the live views of the tree it shows. Whoever holds it holds the NSWindow and
+// the observation, so it is never copied.
 struct Window::Impl {
     NSWindow* window = nil;
     std::function<View()> root;
     Observation observation;
     std::shared_ptr<OpenGroups> openGroups = std::make_shared<OpenGroups>();
+    std::optional<View> shown;
+    RenderedView rendered;
 
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Changes only the views whose part of the tree changed, so that keyboard focus and the
+    // VoiceOver cursor stay where they are.
     void render() {
+        View next = root();
+        const std::vector<ViewChange> changes =
+            shown ? diffViews(*shown, next)
+                  : std::vector<ViewChange>{{ViewChangeKind::replace, {}, 0}};
+        for (const ViewChange& change : changes) apply(change, next);
+        bindActions(rendered, next);
+        shown = std::move(next);
+    }
+
+    void apply(const ViewChange& change, const View& next) {
+        const ViewPath& path = change.path;
+        if (change.kind == ViewChangeKind::update) {
+            updateView(renderedAt(rendered, path, path.size()), viewAt(next, path, path.size()),
+                       change.fields);
+            return;
+        }
+        if (path.empty()) return replaceRoot(next);
+        // Everything else happens to a stack's child.
+        RenderedView& stack = renderedAt(rendered, path, path.size() - 1);
+        const View& stackView = viewAt(next, path, path.size() - 1);
+        const std::size_t index = path.back();
+        if (change.kind != ViewChangeKind::insert) removeChild(stack, index);
+        if (change.kind == ViewChangeKind::remove) return;
+        const View& child = stackView.children.at(index);
+        insertChild(stack, index,
+                    renderView(child, stack.attributes, axisOf(stackView), openGroups), child);
+    }
+
+    void replaceRoot(const View& next) {
+        NSView* before = rendered.outer;
+        rendered = renderView(next, TextAttributes{}, Axis::vertical, openGroups);
         NSView* content = [[NSView alloc] init];
-        NSView* tree = renderView(root(), openGroups);
-        [content addSubview:tree];
-        pinToEdges(tree, content);
-        NSView* before = window.contentView;
+        [content addSubview:rendered.outer];
+        pinToEdges(rendered.outer, content);
         window.contentView = content;
         keepScrollPosition(before, content);
     }
@@ -73,6 +131,7 @@ void Window::setContentMinSize(Size size) {
 
 void Window::setContentView(std::function<View()> root, Observe observe) {
     impl_->root = std::move(root);
+    impl_->shown.reset();
     impl_->render();
     std::weak_ptr<Impl> weak = impl_;
     impl_->observation = renderAfterChanges(observe, [weak] {

@@ -12,10 +12,16 @@ using platform::Window;
 
 namespace {
 
+// The menu-bar extra's host: it holds the observation that re-renders it, so it is never
+// copied.
 struct Scene {
     platform::Application application;
     platform::MenuBarExtra shown;
     platform::Observation observation;
+
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 };
 
 struct UiState {

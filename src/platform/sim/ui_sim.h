@@ -23,8 +23,13 @@ struct LiveView {
     std::vector<LiveView> children;
 };
 
-// A simulated window: the properties the program set and what it shows.
+// A simulated window: the properties the program set and what it shows. It holds the
+// observation that re-renders it, so it is never copied.
 struct Window::Impl {
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     Rect contentRect;
     unsigned styleMask = 0;
     int backing = 0;
