@@ -51,12 +51,13 @@ void BM_HelpViewRender(benchmark::State& state) {
 }
 BENCHMARK(BM_HelpViewRender);
 
-// The diff a host applies after the user switches off: the whole help tree compared, the
-// header's label changed and its button added.
+// The diff a host applies after the user ticks Launch at Login: the whole help tree compared,
+// one checkbox found.
 void BM_HelpViewDiff(benchmark::State& state) {
     RunningProgram program;
     const platform::View before = HelpView(applicationModel()).body();
-    applicationModel()->setEnabled(false);
+    applicationModel()->setLaunchAtLogin(!applicationModel()->launchAtLogin());
+    sim::runFor(0.0);
     const platform::View after = HelpView(applicationModel()).body();
     for (auto _ : state) benchmark::DoNotOptimize(platform::diffViews(before, after));
     state.counters["changes"] = static_cast<double>(platform::diffViews(before, after).size());
