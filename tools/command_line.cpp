@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "explain.h"
 #include "runner.h"
 #include "scenario_source.h"
 #include "text_format.h"
@@ -21,14 +22,18 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tarvello-sim [--report FILE] [--quiet] [SCENARIO.json | -] [-- PROGRAM-ARGUMENTS...]\n"
+    "       tarvello-sim --explain FILE [--json]\n"
     "Runs Tarvello on the simulated desktop, driven by the scenario (the built-in tour when none\n"
     "is given, standard input for -), and prints its timeline.\n"
-    "  --report FILE  write the report as JSON to FILE (- for standard output, after the\n"
-    "                 timeline)\n"
-    "  --quiet        leave out the timeline\n"
-    "  --help, -h     show this and exit\n"
-    "  -- ARGUMENTS   give the arguments to the first instance of Tarvello: -- --debug shows its\n"
-    "                 debug lines; a restart passes only what the program itself passes\n"
+    "  --report FILE   write the report as JSON to FILE (- for standard output, after the\n"
+    "                  timeline)\n"
+    "  --quiet         leave out the timeline\n"
+    "  --explain FILE  run the dialog fix once on FILE (a capture, one window's element tree, or\n"
+    "                  a scenario after all its events) and tell what it did, step by step\n"
+    "  --json          with --explain: tell it as one JSON object\n"
+    "  --help, -h      show this and exit\n"
+    "  -- ARGUMENTS    give the arguments to the first instance of Tarvello: -- --debug shows its\n"
+    "                  debug lines; a restart passes only what the program itself passes\n"
     "Exit status: 0 after a run; 1 when the report cannot be written at the end; 2 for a usage\n"
     "error or a scenario that cannot run (one line on standard error, nothing run).\n"
     "The scenario format and the timeline: docs/simulator.md in the source tree.\n";
@@ -78,6 +83,33 @@ bool writeReport(const std::string& target, const nlohmann::json& report, std::o
     return false;
 }
 
+// 0 after the fix ran, whatever it found; 2 for a file that describes no desktop.
+int explainFile(const std::string& file, bool asJson, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+    const Source source = readSource(file, in);
+    std::string error = source.error;
+    std::optional<nlohmann::json> document;
+    if (error.empty()) {
+        document = parseScenarioText(source.text, error);
+        if (!document) error = source.name + ": " + error;
+    }
+    Explanation explanation;
+    if (document) {
+        explanation = explain(*document);
+        if (!explanation.error.empty()) error = source.name + ": " + explanation.error;
+    }
+    if (!error.empty()) {
+        err << printable(error) << "\n";
+        return 2;
+    }
+    if (asJson) {
+        out << explanationJson(explanation).dump(2) << "\n";
+    } else {
+        printExplanation(explanation, out);
+    }
+    return 0;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -96,6 +128,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.report = arguments[++i];
         } else if (argument == "--quiet") {
             line.quiet = true;
+        } else if (argument == "--explain") {
+            if (i + 1 == arguments.size()) return {line, "--explain needs a file name or -"};
+            line.explain = arguments[++i];
+        } else if (argument == "--json") {
+            line.json = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -105,6 +142,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             line.scenario = argument;
         }
+    }
+    if (line.json && !line.explain) return {line, "--json goes with --explain"};
+    if (line.explain && (line.scenario || line.report || line.quiet)) {
+        return {line, "--explain runs no scenario: leave out the scenario, --report and --quiet"};
     }
     return parsed;
 }
@@ -121,6 +162,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         out << kUsage;
         return 0;
     }
+    if (line.explain) return explainFile(*line.explain, line.json, in, out, err);
     const Source source = readSource(line.scenario, in);
     std::string error = source.error;
     std::optional<nlohmann::json> document;
@@ -131,7 +173,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     if (error.empty() && line.report) error = reportFault(*line.report);
     RunResult result;
     if (document && error.empty()) {
-        result = runScenario(*document, line.programArguments, source.name,
+        result = runScenario(std::move(*document), line.programArguments, source.name,
                              line.quiet ? nullptr : &out, showsBold(out));
         if (!result.error.empty()) error = source.name + ": " + result.error;
     }

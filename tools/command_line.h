@@ -14,6 +14,8 @@ struct CommandLine {
     std::optional<std::string> report;    // a file, "-" for standard output
     bool quiet = false;
     bool help = false;
+    std::optional<std::string> explain;  // a file to explain instead of a run, "-" for stdin
+    bool json = false;                   // the explanation as JSON
     std::vector<std::string> programArguments;
 };
 

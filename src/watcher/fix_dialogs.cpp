@@ -1,8 +1,14 @@
 #include "watcher/fix_dialogs.h"
 
+#include <cmath>
 #include <variant>
 
+#include "platform/fix_trace.h"
+
 namespace tarvello {
+
+using platform::FixStep;
+using platform::traceFix;
 
 namespace {
 
@@ -22,31 +28,70 @@ bool isHorizontalScrollBar(Answers& answers, const Element& element) {
            stringOf(answers, element, "AXOrientation") == "AXHorizontalOrientation";
 }
 
+// Which test makes the element a file dialog, in the order they are made.
+FixStep fileDialogTest(Answers& answers, const Element& element) {
+    if (roleOf(answers, element) == "AXSheet") return FixStep::windowIsSheet;
+    const std::string identifier = stringOf(answers, element, "AXIdentifier");
+    if (identifier.find(kOpenPanelMarker) != std::string::npos ||
+        identifier.find(kSavePanelMarker) != std::string::npos) {
+        return FixStep::windowHasPanelIdentifier;
+    }
+    return stringOf(answers, element, "AXSubrole") == "AXDialog" ? FixStep::windowIsDialog
+                                                                 : FixStep::windowIsNoFileDialog;
+}
+
 // Collects the file dialogs among the windows and every window's sheets, in order.
 ElementList candidatesAmong(Answers& answers, const ElementList& windows) {
     ElementList candidates;
     for (const Element& window : windows) {
-        if (isFileDialog(answers, window)) candidates.push_back(window);
+        const FixStep test = fileDialogTest(answers, window);
+        traceFix(test, window);
+        if (test != FixStep::windowIsNoFileDialog) candidates.push_back(window);
         for (const Element& child : childrenOf(answers, window)) {
-            if (roleOf(answers, child) == "AXSheet") candidates.push_back(child);
+            if (roleOf(answers, child) != "AXSheet") continue;
+            traceFix(FixStep::sheetOfWindow, child);
+            candidates.push_back(child);
         }
     }
     return candidates;
 }
 
+// Writes the right edge unless the bar's value is there already or is no number; true when
+// the write took.
+bool moveToRightEdge(const Element& bar, const platform::Value& value) {
+    const double* position = std::get_if<double>(&value);
+    if (!position) {
+        traceFix(FixStep::noValue, bar);
+        return false;
+    }
+    traceFix(FixStep::value, bar, *position);
+    // A NaN compares false, so it is left alone like a bar already at its edge.
+    if (!(*position < 0.999)) {
+        traceFix(std::isnan(*position) ? FixStep::notANumber : FixStep::atEdge, bar);
+        return false;
+    }
+    const platform::AXError result = platform::setAttributeValue(bar, "AXValue", 1.0);
+    traceFix(result == platform::kAXErrorSuccess ? FixStep::written : FixStep::writeFailed, bar,
+             result == platform::kAXErrorSuccess ? 1.0 : result);
+    return result == platform::kAXErrorSuccess;
+}
+
 // True when the candidate's browser was scrolled to its right edge by this call.
 bool scrollToRightEdge(Answers& answers, const Element& candidate) {
+    traceFix(FixStep::candidate, candidate);
     Element browser = findBrowser(answers, candidate, 0);
-    if (!browser) return false;
+    if (!browser) {
+        traceFix(FixStep::noBrowser, candidate);
+        return false;
+    }
     Element bar = horizontalScrollBar(answers, browser);
-    if (!bar) return false;
+    if (!bar) {
+        traceFix(FixStep::noScrollBar, browser);
+        return false;
+    }
     // Asked afresh each time: an earlier candidate of this call may be the same dialog and
     // have just written it.
-    platform::Value value = platform::copyAttributeValue(bar, "AXValue");
-    const double* position = std::get_if<double>(&value);
-    // A NaN compares false, so it is left alone like a bar already at its edge.
-    if (!position || !(*position < 0.999)) return false;
-    return platform::setAttributeValue(bar, "AXValue", 1.0) == platform::kAXErrorSuccess;
+    return moveToRightEdge(bar, platform::copyAttributeValue(bar, "AXValue"));
 }
 
 }  // namespace
@@ -75,20 +120,23 @@ bool fixDialogs(Pid pid) {
 }
 
 bool isFileDialog(Answers& answers, const Element& element) {
-    if (roleOf(answers, element) == "AXSheet") return true;
-    const std::string identifier = stringOf(answers, element, "AXIdentifier");
-    if (identifier.find(kOpenPanelMarker) != std::string::npos ||
-        identifier.find(kSavePanelMarker) != std::string::npos) {
-        return true;
-    }
-    return stringOf(answers, element, "AXSubrole") == "AXDialog";
+    return fileDialogTest(answers, element) != FixStep::windowIsNoFileDialog;
 }
 
 Element findBrowser(Answers& answers, const Element& element, int depth) {
     const std::string role = roleOf(answers, element);
-    if (role == "AXBrowser") return element;
-    if (depth > kDeepestSearchedLevel) return {};
-    if (role == "AXList" || role == "AXOutline" || role == "AXTable") return {};
+    if (role == "AXBrowser") {
+        traceFix(FixStep::browser, element, depth);
+        return element;
+    }
+    if (depth > kDeepestSearchedLevel) {
+        traceFix(FixStep::deepestLevel, element, depth);
+        return {};
+    }
+    if (role == "AXList" || role == "AXOutline" || role == "AXTable") {
+        traceFix(FixStep::pruned, element);
+        return {};
+    }
     for (const Element& child : childrenOf(answers, element)) {
         Element browser = findBrowser(answers, child, depth + 1);
         if (browser) return browser;
@@ -99,10 +147,16 @@ Element findBrowser(Answers& answers, const Element& element, int depth) {
 Element horizontalScrollBar(Answers& answers, const Element& browser) {
     for (const Element& area : childrenOf(answers, browser)) {
         if (roleOf(answers, area) != "AXScrollArea") continue;
+        traceFix(FixStep::scrollArea, area);
         const platform::Value& attribute = answers.read(area, "AXHorizontalScrollBar");
-        if (const Element* bar = std::get_if<Element>(&attribute)) return *bar;
+        if (const Element* bar = std::get_if<Element>(&attribute)) {
+            traceFix(FixStep::scrollBarByAttribute, *bar);
+            return *bar;
+        }
         for (const Element& child : childrenOf(answers, area)) {
-            if (isHorizontalScrollBar(answers, child)) return child;
+            if (!isHorizontalScrollBar(answers, child)) continue;
+            traceFix(FixStep::scrollBarByOrientation, child);
+            return child;
         }
     }
     return {};

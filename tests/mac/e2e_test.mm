@@ -160,10 +160,32 @@ std::optional<double> number(const Element& element) {
 
 // A column browser of a panel, its horizontal scroll bar, and whether it sits in a sheet.
 struct Browser {
+    Element element;
     std::string identifier;
     Element scrollBar;
     bool inSheet = false;
 };
+
+ElementList childrenOf(const Element& element) {
+    const platform::Value children = platform::copyAttributeValue(element, "AXChildren");
+    return std::holds_alternative<ElementList>(children) ? std::get<ElementList>(children)
+                                                         : ElementList();
+}
+
+// The browser's columns sit in a scroll area, whose horizontal bar is its attribute or a child.
+Element scrollBarOf(const Element& browser) {
+    for (const Element& area : childrenOf(browser)) {
+        if (text(area, "AXRole") != "AXScrollArea") continue;
+        const platform::Value bar = platform::copyAttributeValue(area, "AXHorizontalScrollBar");
+        if (std::holds_alternative<Element>(bar)) return std::get<Element>(bar);
+        for (const Element& child : childrenOf(area)) {
+            if (text(child, "AXRole") == "AXScrollBar" &&
+                text(child, "AXOrientation") == "AXHorizontalOrientation")
+                return child;
+        }
+    }
+    return {};
+}
 
 // Every browser below the element, searched independently of the code under test.
 void findBrowsers(const Element& element, bool inSheet, int depth, std::vector<Browser>& found) {
@@ -171,16 +193,14 @@ void findBrowsers(const Element& element, bool inSheet, int depth, std::vector<B
     const std::string role = text(element, "AXRole");
     inSheet = inSheet || role == "AXSheet";
     if (role == "AXBrowser") {
-        const platform::Value bar = platform::copyAttributeValue(element, "AXHorizontalScrollBar");
-        found.push_back({text(element, "AXIdentifier"),
-                         std::holds_alternative<Element>(bar) ? std::get<Element>(bar) : Element(),
-                         inSheet});
+        // A sheet may be listed among the windows as well as inside its window.
+        for (const Browser& known : found) {
+            if (platform::sameElement(known.element, element)) return;
+        }
+        found.push_back({element, text(element, "AXIdentifier"), scrollBarOf(element), inSheet});
         return;
     }
-    const platform::Value children = platform::copyAttributeValue(element, "AXChildren");
-    if (!std::holds_alternative<ElementList>(children)) return;
-    for (const Element& child : std::get<ElementList>(children))
-        findBrowsers(child, inSheet, depth + 1, found);
+    for (const Element& child : childrenOf(element)) findBrowsers(child, inSheet, depth + 1, found);
 }
 
 std::vector<Browser> browsersOf(pid_t pid) {
@@ -206,12 +226,11 @@ std::vector<Browser> waitForBrowsers(pid_t pid, std::size_t count, double timeou
 
 std::string viewModeSettings() {
     std::string out;
-    for (NSString* key in @[ @"NSNavPanelFileListModeForOpenMode2",
-                             @"NSNavPanelFileListModeForSaveMode2" ]) {
-        id value = CFBridgingRelease(CFPreferencesCopyValue((__bridge CFStringRef)key,
-                                                            kCFPreferencesAnyApplication,
-                                                            kCFPreferencesCurrentUser,
-                                                            kCFPreferencesAnyHost));
+    for (NSString* key in
+         @[ @"NSNavPanelFileListModeForOpenMode2", @"NSNavPanelFileListModeForSaveMode2" ]) {
+        id value = CFBridgingRelease(
+            CFPreferencesCopyValue((__bridge CFStringRef)key, kCFPreferencesAnyApplication,
+                                   kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
         out += str(key) + " = " + (value ? str([value description]) : "unset") + "; ";
     }
     return out;
@@ -247,7 +266,8 @@ TEST(FixDialogs, ScrollsASaveSheetAndAnOpenPanelRightThenFindsNothingToDo) {
         ASSERT_TRUE(browser.scrollBar) << "a browser without a horizontal scroll bar";
         ASSERT_EQ(platform::setAttributeValue(browser.scrollBar, "AXValue", 0.0),
                   platform::kAXErrorSuccess);
-        EXPECT_TRUE(waitUntil([&] { return number(browser.scrollBar).value_or(1.0) <= 0.01; }, 2.0));
+        EXPECT_TRUE(
+            waitUntil([&] { return number(browser.scrollBar).value_or(1.0) <= 0.01; }, 2.0));
     }
     EXPECT_TRUE(fixDialogs(host.pid()));
     for (const Browser& browser : browsers) {
@@ -277,8 +297,7 @@ std::vector<std::string> crashReportsSince(NSDate* start) {
                                                                                  error:nil]) {
             if (![name hasPrefix:@"Tarvello"]) continue;
             NSString* path = [folder stringByAppendingPathComponent:name];
-            NSDate* modified = [NSFileManager.defaultManager attributesOfItemAtPath:path
-                                                                              error:nil]
+            NSDate* modified = [NSFileManager.defaultManager attributesOfItemAtPath:path error:nil]
                                    .fileModificationDate;
             if ([modified compare:start] != NSOrderedAscending) reports.push_back(str(path));
         }

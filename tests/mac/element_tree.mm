@@ -2,9 +2,9 @@
 
 #import <Foundation/Foundation.h>
 
-#include <set>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarvello::e2e {
@@ -27,7 +27,8 @@ struct Node {
 
 class Walker {
   public:
-    Walker() : index_(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, nullptr)) {}
+    Walker()
+        : index_(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, nullptr)) {}
     ~Walker() {
         for (Node& node : nodes_)
             if (node.horizontalScrollBar) CFRelease(node.horizontalScrollBar);
@@ -67,7 +68,8 @@ class Walker {
         if (const auto bar = nodes_[at].bar) out["horizontalScrollBar"] = reference(*bar);
         if (!nodes_[at].children.empty()) {
             out["children"] = nlohmann::json::array();
-            for (std::size_t child : nodes_[at].children) out["children"].push_back(reference(child));
+            for (std::size_t child : nodes_[at].children)
+                out["children"].push_back(reference(child));
         }
         return out;
     }

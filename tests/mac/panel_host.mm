@@ -84,22 +84,24 @@ int main(int argc, char** argv) {
                          if (only != "open-panel") {
                              save.directoryURL = folder;
                              [save beginSheetModalForWindow:document
-                                          completionHandler:^(NSModalResponse) {
+                                          completionHandler:^(NSModalResponse){
                                           }];
-                             sayWhen(^{
-                               return static_cast<BOOL>(document.attachedSheet != nil);
-                             },
-                                     @"save-sheet shown");
+                             sayWhen(
+                                 ^{
+                                   return static_cast<BOOL>(document.attachedSheet != nil);
+                                 },
+                                 @"save-sheet shown");
                          }
                          if (only != "save-sheet") {
                              open.directoryURL = folder;
                              open.canChooseDirectories = YES;
-                             [open beginWithCompletionHandler:^(NSModalResponse) {
+                             [open beginWithCompletionHandler:^(NSModalResponse){
                              }];
-                             sayWhen(^{
-                               return open.visible;
-                             },
-                                     @"open-panel shown");
+                             sayWhen(
+                                 ^{
+                                   return open.visible;
+                                 },
+                                 @"open-panel shown");
                          }
                        });
         [app run];

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,11 +100,24 @@ std::string keyText(NSMenuItem* item) {
     return text + str(item.keyEquivalent.uppercaseString);
 }
 
-// A label is cut off when the text needs more room at the label's width than it has.
+// The widest word of the label's text in its font: no wrapping label should be narrower.
+CGFloat widestWord(NSTextField* field) {
+    CGFloat widest = 0;
+    NSDictionary* attributes = field.font ? @{NSFontAttributeName : field.font} : @{};
+    for (NSString* word in [field.stringValue
+             componentsSeparatedByCharactersInSet:NSCharacterSet.whitespaceAndNewlineCharacterSet])
+        widest = std::max(widest, [word sizeWithAttributes:attributes].width);
+    return widest;
+}
+
+// A label is cut off when the text needs more room at the label's width than it has, or when
+// it is squeezed narrower than a word of it.
 bool clipped(NSTextField* field) {
     const NSSize room = field.frame.size;
     const NSSize needed = [field.cell cellSizeForBounds:NSMakeRect(0, 0, room.width, CGFLOAT_MAX)];
-    return needed.height > room.height + 0.5 || (!field.cell.wraps && needed.width > room.width + 0.5);
+    if (needed.height > room.height + 0.5) return true;
+    if (!field.cell.wraps) return needed.width > room.width + 0.5;
+    return widestWord(field) > room.width + 0.5;
 }
 
 void collect(NSView* view, WindowContents& contents) {
@@ -211,8 +225,7 @@ Helper launchHelper() {
     NSRunningApplication* app = openHelper(false);
     if (!app) return {};
     startedHelpers().push_back(app.processIdentifier);
-    if (!runMainUntil([app] { return static_cast<bool>(app.finishedLaunching); },
-                      kLaunchTimeout)) {
+    if (!runMainUntil([app] { return static_cast<bool>(app.finishedLaunching); }, kLaunchTimeout)) {
         ADD_FAILURE() << "the helper never finished launching";
         return {};
     }
@@ -239,8 +252,8 @@ std::optional<int> permissionPromptsShown() {
 bool requireAccessibilityPermission() {
     if (AXIsProcessTrusted()) return true;
     std::ostringstream why;
-    why << "this process (" << str(NSProcessInfo.processInfo.arguments.firstObject)
-        << ", pid " << getpid() << ") does not hold the accessibility permission.\n";
+    why << "this process (" << str(NSProcessInfo.processInfo.arguments.firstObject) << ", pid "
+        << getpid() << ") does not hold the accessibility permission.\n";
     const char* diagnostics = std::getenv("TARVELLO_GRANT_DIAGNOSTICS");
     if (!diagnostics) {
         why << "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";

@@ -5,6 +5,7 @@
 #include "platform/sim/call_trace.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/defaults_sim.h"
+#include "platform/sim/fix_trace_sim.h"
 #include "platform/sim/login_item_sim.h"
 #include "platform/sim/permission_sim.h"
 #include "platform/sim/process_launch_sim.h"
@@ -24,6 +25,7 @@ void resetWorld() {
     resetWorkspace();
     resetProcess();
     resetCallTrace();
+    resetFixTrace();
     resetDefaults();
     resetLoginItem();
     resetPermission();

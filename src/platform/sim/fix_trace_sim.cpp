@@ -1,0 +1,49 @@
+#include "platform/sim/fix_trace_sim.h"
+
+#include "platform/sim/ax_world.h"
+
+namespace tarvello::sim {
+
+namespace {
+
+struct FixTraceState {
+    bool recording = false;
+    std::vector<FixTraceEntry> entries;
+};
+
+FixTraceState& state() {
+    static FixTraceState trace;
+    return trace;
+}
+
+}  // namespace
+
+void recordFixTrace(bool on) {
+    state().recording = on;
+}
+
+const std::vector<FixTraceEntry>& fixTrace() {
+    return state().entries;
+}
+
+void resetFixTrace() {
+    state() = FixTraceState{};
+}
+
+}  // namespace tarvello::sim
+
+namespace tarvello::platform {
+
+void traceFix(FixStep step, const Element& element, double number) {
+    if (!sim::state().recording) return;
+    const OpaqueElement* handle = element.get();
+    const sim::NodePtr node = sim::nodeOf(element);
+    const bool application = handle && handle->kind == OpaqueElement::Kind::application;
+    sim::state().entries.push_back({step, handle ? handle->pid : 0,
+                                    application ? "application"
+                                    : node      ? sim::nameOf(node)
+                                                : "",
+                                    number});
+}
+
+}  // namespace tarvello::platform

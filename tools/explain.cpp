@@ -1,0 +1,179 @@
+#include "explain.h"
+
+#include "desktop.h"
+#include "platform/sim/fix_trace_sim.h"
+#include "platform/sim/world.h"
+#include "scenario.h"
+#include "scenario_parse.h"
+#include "watcher/fix_dialogs.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+using nlohmann::json;
+using platform::FixStep;
+
+constexpr Pid kApplicationPid = 1;
+
+Candidate found(const char* kind, const char* reason, const std::string& element) {
+    Candidate candidate;
+    candidate.kind = kind;
+    candidate.reason = reason;
+    candidate.element = element;
+    return candidate;
+}
+
+const char* reasonOf(FixStep test) {
+    switch (test) {
+        case FixStep::windowIsSheet:
+            return "sheet";
+        case FixStep::windowHasPanelIdentifier:
+            return "identifier";
+        case FixStep::windowIsDialog:
+            return "subrole";
+        default:
+            return "";
+    }
+}
+
+// Folds the fix's steps into windows and candidates. The candidates are searched in the order
+// they were found, so the n-th search is the n-th candidate found.
+class TraceReader {
+  public:
+    explicit TraceReader(ApplicationRun& run) : run_(run) {}
+
+    void read(const sim::FixTraceEntry& entry) {
+        switch (entry.step) {
+            case FixStep::windowIsSheet:
+            case FixStep::windowHasPanelIdentifier:
+            case FixStep::windowIsDialog:
+            case FixStep::windowIsNoFileDialog:
+                run_.windows.push_back({entry.element, entry.step, {}});
+                if (entry.step != FixStep::windowIsNoFileDialog) {
+                    found_.push_back(found("window", reasonOf(entry.step), entry.element));
+                }
+                return;
+            case FixStep::sheetOfWindow:
+                if (!run_.windows.empty()) run_.windows.back().sheets.push_back(entry.element);
+                found_.push_back(found("sheet", "sheet", entry.element));
+                return;
+            case FixStep::candidate:
+                run_.candidates.push_back(
+                    next_ < found_.size() ? found_[next_] : found("window", "", entry.element));
+                ++next_;
+                return;
+            default:
+                if (!run_.candidates.empty()) readSearch(run_.candidates.back(), entry);
+        }
+    }
+
+  private:
+    static void readSearch(Candidate& candidate, const sim::FixTraceEntry& entry) {
+        switch (entry.step) {
+            case FixStep::pruned:
+                candidate.pruned.push_back(entry.element);
+                return;
+            case FixStep::deepestLevel:
+                candidate.deepest.push_back(entry.element);
+                candidate.deepestLevel = static_cast<int>(entry.number);
+                return;
+            case FixStep::browser:
+                candidate.browserLevel = static_cast<int>(entry.number);
+                candidate.browser = entry.element;
+                return;
+            case FixStep::scrollArea:
+                candidate.scrollAreas.push_back(entry.element);
+                return;
+            case FixStep::scrollBarByAttribute:
+            case FixStep::scrollBarByOrientation:
+                candidate.scrollBarHow = entry.step;
+                candidate.scrollBar = entry.element;
+                candidate.scrollBarArea =
+                    candidate.scrollAreas.empty() ? "" : candidate.scrollAreas.back();
+                return;
+            case FixStep::value:
+                candidate.value = entry.number;
+                return;
+            default:
+                candidate.decision = entry.step;
+                candidate.outcome = entry.number;
+        }
+    }
+
+    ApplicationRun& run_;
+    std::vector<Candidate> found_;
+    std::size_t next_ = 0;
+};
+
+ApplicationRun runFix(Pid pid) {
+    sim::clearLogs();
+    sim::resetFixTrace();
+    sim::recordFixTrace(true);
+    fixDialogs(pid);
+    sim::recordFixTrace(false);
+    ApplicationRun run;
+    run.pid = pid;
+    run.requests = sim::requests();
+    for (const sim::Request& request : run.requests) {
+        if (request.element == "application" && request.attribute == "AXWindows") {
+            run.windowsRead = request.result;
+        }
+    }
+    TraceReader reader(run);
+    for (const sim::FixTraceEntry& entry : sim::fixTrace()) reader.read(entry);
+    return run;
+}
+
+bool hasAny(const json& document, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (document.contains(key)) return true;
+    }
+    return false;
+}
+
+// Loads the document's desktop; the pids to run the fix for, or the fault.
+std::string setUp(const json& document, Desktop& desktop, std::vector<Pid>& pids) {
+    if (document.is_object() && hasAny(document, {"apps", "events", "permission"})) {
+        const ParsedScenario parsed = parseScenario(document);
+        if (!parsed.error.empty()) return parsed.error;
+        std::string error = desktop.setUp(parsed.scenario);
+        for (const Event& event : parsed.scenario.events) {
+            if (error.empty()) error = desktop.apply(event);
+        }
+        for (const auto& [pid, app] : desktop.apps()) {
+            if (app.running) pids.push_back(pid);
+        }
+        return error;
+    }
+    pids.push_back(kApplicationPid);
+    if (document.is_object() && hasAny(document, {"windows", "unresponsive", "pid"})) {
+        if (document.contains("pid")) {
+            FieldReader reader;
+            const std::optional<Pid> pid = readPid(reader, document["pid"], "pid");
+            if (!pid) return reader.error();
+            pids[0] = *pid;
+        }
+        return sim::loadApplication(pids[0], document).error;
+    }
+    sim::addApplication(kApplicationPid);
+    return sim::openWindow(kApplicationPid, document).error;
+}
+
+}  // namespace
+
+Explanation explain(const json& document) {
+    sim::resetWorld();
+    const sim::KeptRequestLog keep;
+    Explanation explanation;
+    Desktop desktop;
+    std::vector<Pid> pids;
+    explanation.error = setUp(document, desktop, pids);
+    if (explanation.error.empty()) {
+        for (Pid pid : pids) explanation.applications.push_back(runFix(pid));
+    }
+    sim::resetWorld();
+    return explanation;
+}
+
+}  // namespace tarvello::runner

@@ -1,0 +1,163 @@
+// The explanation as text for someone who has never read the dialog fix.
+
+#include <map>
+
+#include "explain.h"
+#include "text_format.h"
+
+namespace tarvello::runner {
+
+namespace {
+
+using platform::FixStep;
+
+std::string codeText(platform::AXError code) {
+    static const std::map<platform::AXError, const char*> names = {
+        {platform::kAXErrorSuccess, "ok"},
+        {platform::kAXErrorFailure, "failure"},
+        {platform::kAXErrorIllegalArgument, "illegal argument"},
+        {platform::kAXErrorInvalidUIElement, "invalid element"},
+        {platform::kAXErrorCannotComplete, "cannot complete"},
+        {platform::kAXErrorAttributeUnsupported, "attribute unsupported"},
+        {platform::kAXErrorNoValue, "no value"},
+        {platform::kAXErrorAPIDisabled, "accessibility off"},
+    };
+    const auto name = names.find(code);
+    if (code == platform::kAXErrorSuccess) return name->second;
+    return std::to_string(code) + (name == names.end() ? "" : std::string(" ") + name->second);
+}
+
+std::string listed(const std::vector<std::string>& elements) {
+    std::string text;
+    for (const std::string& element : elements) text += (text.empty() ? "" : ", ") + element;
+    return text;
+}
+
+const char* windowText(FixStep test) {
+    switch (test) {
+        case FixStep::windowIsSheet:
+            return "a file dialog, because its role is \"AXSheet\"";
+        case FixStep::windowHasPanelIdentifier:
+            return "a file dialog, because its identifier contains \"open-panel\" or "
+                   "\"save-panel\"";
+        case FixStep::windowIsDialog:
+            return "a file dialog, because its subrole is \"AXDialog\"";
+        default:
+            return "not a file dialog: its role is not \"AXSheet\", its identifier names no Open "
+                   "or Save panel, its subrole is not \"AXDialog\"";
+    }
+}
+
+void printBrowser(const Candidate& candidate, std::ostream& out) {
+    if (candidate.browserLevel) {
+        out << "    Browser: " << candidate.browser << ", " << *candidate.browserLevel
+            << (*candidate.browserLevel == 1 ? " level" : " levels") << " below the candidate.\n";
+    }
+    if (!candidate.pruned.empty()) {
+        out << "    Not searched below " << listed(candidate.pruned)
+            << ": lists, outlines and tables (\"AXList\", \"AXOutline\", \"AXTable\") are "
+               "passed over.\n";
+    }
+    if (!candidate.deepest.empty()) {
+        out << "    The search reached level " << candidate.deepestLevel
+            << ", the deepest it goes, at " << listed(candidate.deepest)
+            << "; nothing below is read.\n";
+    }
+    if (!candidate.browserLevel) {
+        out << "    No browser (role \"AXBrowser\") at or below the candidate in the part "
+               "searched: nothing to scroll.\n";
+    }
+}
+
+void printScrollBar(const Candidate& candidate, std::ostream& out) {
+    if (candidate.scrollBarHow == FixStep::scrollBarByAttribute) {
+        out << "    Scroll bar: " << candidate.scrollBar
+            << ", named by the \"AXHorizontalScrollBar\" of the scroll area "
+            << candidate.scrollBarArea << ".\n";
+    } else if (candidate.scrollBarHow == FixStep::scrollBarByOrientation) {
+        out << "    Scroll bar: " << candidate.scrollBar << ", the first child of the scroll area "
+            << candidate.scrollBarArea
+            << " with the role \"AXScrollBar\" and the orientation "
+               "\"AXHorizontalOrientation\" (the area names no \"AXHorizontalScrollBar\").\n";
+    } else if (candidate.scrollAreas.empty()) {
+        out << "    No scroll bar: the browser has no child with the role \"AXScrollArea\".\n";
+    } else {
+        out << "    No scroll bar: the browser's scroll areas (" << listed(candidate.scrollAreas)
+            << ") name no \"AXHorizontalScrollBar\" and hold no horizontal \"AXScrollBar\".\n";
+    }
+}
+
+void printDecision(const Candidate& candidate, std::ostream& out) {
+    const std::string value = candidate.value ? decimal(*candidate.value) : "";
+    switch (candidate.decision) {
+        case FixStep::noValue:
+            out << "    Its value (\"AXValue\") does not read as a number: nothing written.\n";
+            return;
+        case FixStep::notANumber:
+            out << "    Its value is NaN, not a number: nothing written.\n";
+            return;
+        case FixStep::atEdge:
+            out << "    Its value is " << value
+                << ", at the right edge already (0.999 or more): nothing written.\n";
+            return;
+        case FixStep::written:
+            out << "    Its value is " << value
+                << ", left of the right edge (below 0.999): written " << value << " → "
+                << decimal(candidate.outcome) << ".\n";
+            return;
+        case FixStep::writeFailed:
+            out << "    Its value is " << value
+                << ", left of the right edge (below 0.999), but writing 1 failed ("
+                << codeText(static_cast<platform::AXError>(candidate.outcome)) << ").\n";
+            return;
+        default:
+            return;
+    }
+}
+
+void printCandidate(const Candidate& candidate, std::size_t number, std::ostream& out) {
+    out << "  Candidate " << number << ": the " << candidate.kind << " " << candidate.element
+        << "\n";
+    printBrowser(candidate, out);
+    if (!candidate.browserLevel) return;
+    printScrollBar(candidate, out);
+    if (candidate.scrollBarHow) printDecision(candidate, out);
+}
+
+void printWindows(const ApplicationRun& run, std::ostream& out) {
+    if (run.windowsRead != platform::kAXErrorSuccess) {
+        out << "  Its windows (\"AXWindows\") could not be read (" << codeText(run.windowsRead)
+            << "): nothing to look at.\n";
+        return;
+    }
+    if (run.windows.empty()) out << "  It has no windows.\n";
+    for (const WindowTest& window : run.windows) {
+        out << "  Window " << window.element << ": " << windowText(window.test) << ".\n";
+        for (const std::string& sheet : window.sheets) {
+            out << "    Its child " << sheet << " has the role \"AXSheet\": a candidate.\n";
+        }
+    }
+    if (!run.windows.empty() && run.candidates.empty()) {
+        out << "  No window is a file dialog or holds a sheet: nothing to fix.\n";
+    }
+}
+
+}  // namespace
+
+void printExplanation(const Explanation& explanation, std::ostream& out) {
+    for (const ApplicationRun& run : explanation.applications) {
+        out << "Application " << run.pid << "\n";
+        printWindows(run, out);
+        for (std::size_t i = 0; i < run.candidates.size(); ++i) {
+            printCandidate(run.candidates[i], i + 1, out);
+        }
+        out << "  Requests (" << run.requests.size() << "):\n";
+        for (const sim::Request& request : run.requests) {
+            out << "    " << request.operation << "(" << request.element
+                << (request.attribute.empty() ? "" : ", " + request.attribute)
+                << "): " << codeText(request.result) << "\n";
+        }
+    }
+}
+
+}  // namespace tarvello::runner
