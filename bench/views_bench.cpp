@@ -10,6 +10,7 @@
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
+#include "platform/ui_diff.h"
 #include "program_instance.h"
 
 namespace tarvello {
@@ -49,6 +50,19 @@ void BM_HelpViewRender(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(sim::renderWindow(tree, allOpen));
 }
 BENCHMARK(BM_HelpViewRender);
+
+// The diff a host applies after the user ticks Launch at Login: the whole help tree compared,
+// one checkbox found.
+void BM_HelpViewDiff(benchmark::State& state) {
+    RunningProgram program;
+    const platform::View before = HelpView(applicationModel()).body();
+    applicationModel()->setLaunchAtLogin(!applicationModel()->launchAtLogin());
+    sim::runFor(0.0);
+    const platform::View after = HelpView(applicationModel()).body();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::diffViews(before, after));
+    state.counters["changes"] = static_cast<double>(platform::diffViews(before, after).size());
+}
+BENCHMARK(BM_HelpViewDiff);
 
 // A Model change as the hosts take it: the notification, then on the next main-queue turn the
 // menu-bar scene and, once it exists (argument 1), the help window evaluate their trees again.

@@ -41,12 +41,23 @@ set_target_properties(Tarvello PROPERTIES
 set_target_properties(tarvello_core tarvello_mac Tarvello PROPERTIES
     OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
 
+# tarvello-capture: the capture walk over the Mac accessibility layer, shipped beside the app's
+# executable so that a user who reports a dialog has it at hand.
+add_executable(tarvello-capture tools/capture/main.mm)
+target_link_libraries(tarvello-capture PRIVATE tarvello_capture tarvello_mac)
+target_compile_options(tarvello-capture PRIVATE -fobjc-arc)
+set_target_properties(tarvello_capture tarvello-capture PROPERTIES
+    OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
+set_target_properties(tarvello-capture PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "$<TARGET_BUNDLE_CONTENT_DIR:Tarvello>/MacOS")
+
 # Signing is a step of its own that depends on every file in the bundle, so that a changed
 # resource or Info.plist, copied in without a new link, is signed again. Executables that other
 # parts of the build put into Contents/MacOS are signed before the bundle: append their target
 # names to the Tarvello target's TARVELLO_NESTED_EXECUTABLES property, so that the signature
 # follows them too (the file in Contents/MacOS is the target's own file name).
 set_property(TARGET Tarvello PROPERTY TARVELLO_NESTED_EXECUTABLES "")
+set_property(TARGET Tarvello APPEND PROPERTY TARVELLO_NESTED_EXECUTABLES tarvello-capture)
 list(TRANSFORM TARVELLO_RESOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE
     TARVELLO_RESOURCE_FILES)
 set(TARVELLO_SIGNATURE_STAMP ${CMAKE_CURRENT_BINARY_DIR}/Tarvello.app.signed)

@@ -173,7 +173,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     if (error.empty() && line.report) error = reportFault(*line.report);
     RunResult result;
     if (document && error.empty()) {
-        result = runScenario(*document, line.programArguments, source.name,
+        result = runScenario(std::move(*document), line.programArguments, source.name,
                              line.quiet ? nullptr : &out, showsBold(out));
         if (!result.error.empty()) error = source.name + ": " + result.error;
     }

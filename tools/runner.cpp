@@ -130,10 +130,11 @@ std::string checkScenario(const nlohmann::json& document) {
     return parsed.error.empty() ? dryRun(parsed.scenario) : parsed.error;
 }
 
-RunResult runScenario(const nlohmann::json& document,
-                      const std::vector<std::string>& programArguments, const std::string& title,
-                      std::ostream* timeline, bool boldTimeline) {
+RunResult runScenario(nlohmann::json document, const std::vector<std::string>& programArguments,
+                      const std::string& title, std::ostream* timeline, bool boldTimeline) {
     const ParsedScenario parsed = parseScenario(document);
+    // The scenario holds what it needs; a large document would otherwise stay for the run.
+    document = nullptr;
     if (!parsed.error.empty()) return {parsed.error, nullptr};
     if (std::string error = dryRun(parsed.scenario); !error.empty()) return {error, nullptr};
     std::vector<std::string> arguments = parsed.scenario.arguments;

@@ -23,8 +23,7 @@ std::string checkScenario(const nlohmann::json& document);
 // `programArguments` follow the scenario's own arguments for the first instance; `title` names
 // the scenario in the timeline, which goes to `timeline` when it is given.
 // `boldTimeline` is for a terminal that shows bold.
-RunResult runScenario(const nlohmann::json& document,
-                      const std::vector<std::string>& programArguments, const std::string& title,
-                      std::ostream* timeline, bool boldTimeline = false);
+RunResult runScenario(nlohmann::json document, const std::vector<std::string>& programArguments,
+                      const std::string& title, std::ostream* timeline, bool boldTimeline = false);
 
 }  // namespace tarvello::runner

@@ -323,8 +323,9 @@ TEST(TheApp, FixesASaveSheetThatScrollsBackAndReportsTheAttach) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(tarvello.running()) << tarvello.output();
 
+    // The sheet opens only after the watcher's 3 s resync has seen the host in any case.
     Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE),
-               {makeDeepFolder(), "--only", "save-sheet", "--delay", "2"});
+               {makeDeepFolder(), "--only", "save-sheet", "--delay", "5"});
     ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
     const auto shown = Clock::now();
     exposeTree(host.pid());

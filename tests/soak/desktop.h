@@ -1,9 +1,11 @@
 #pragma once
 
 // The soak's own record of the simulated desktop, and the changes it makes there: applications
-// that launch and quit, go unresponsive, accept or refuse notifications, open and close windows,
-// panels and sheets in column and list view. The checks judge the program against this record,
-// never against the program's own state.
+// that launch (some slow, busy after each dialog, or refusing registrations at first; some on
+// the pid of one that vanished) and quit, go unresponsive, accept or refuse notifications, open
+// and close windows, panels and sheets in column and list view (now and then unannounced, or
+// with their browser coming later). The checks judge the program against this record, never
+// against the program's own state.
 
 #include <map>
 #include <optional>
