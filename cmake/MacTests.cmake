@@ -54,15 +54,14 @@ gtest_discover_tests(tarvello_contract TEST_PREFIX "mac." TEST_FILTER "-Accessib
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
 # The end-to-end tests: run by the accessibility job, which grants them the permission first.
-find_package(nlohmann_json 3 REQUIRED)
-add_executable(tarvello_e2e tests/mac/e2e_test.mm tests/mac/element_tree.mm)
+add_executable(tarvello_e2e tests/mac/e2e_test.mm)
 target_compile_options(tarvello_e2e PRIVATE -fobjc-arc)
 target_link_libraries(tarvello_e2e PRIVATE tarvello_core tarvello_mac GTest::gtest
-    GTest::gtest_main nlohmann_json::nlohmann_json)
+    GTest::gtest_main)
 target_compile_definitions(tarvello_e2e PRIVATE
     TARVELLO_APP_BUNDLE="$<TARGET_BUNDLE_DIR:Tarvello>"
     TARVELLO_PANEL_HOST_BUNDLE="$<TARGET_BUNDLE_DIR:tarvello_panel_host>")
-add_dependencies(tarvello_e2e Tarvello tarvello_panel_host)
+add_dependencies(tarvello_e2e Tarvello tarvello-capture tarvello_panel_host)
 add_custom_command(TARGET tarvello_e2e POST_BUILD
     COMMAND codesign --force --sign "${TARVELLO_CODESIGN_IDENTITY}" "$<TARGET_FILE:tarvello_e2e>"
     VERBATIM)

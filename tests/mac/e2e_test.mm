@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "element_tree.h"
 #include "platform/accessibility.h"
 #include "watcher/fix_dialogs.h"
 
@@ -236,15 +235,20 @@ std::string viewModeSettings() {
     return out;
 }
 
-// Where the job collects the panels' trees, one file per macOS version and panel set.
+// The shipped tarvello-capture writes the host's tree, without its text, where the job collects
+// one file per macOS version and panel set.
 void saveTree(pid_t pid, const std::string& name) {
     const char* folder = std::getenv("TARVELLO_TREE_DIR");
     if (!folder) return;
-    AXUIElementRef app = AXUIElementCreateApplication(pid);
-    const std::string version = str(NSProcessInfo.processInfo.operatingSystemVersionString);
-    std::ofstream(std::string(folder) + "/" + name + ".json") << applicationTreeJSON(app) << "\n";
-    std::ofstream(std::string(folder) + "/" + name + ".macos-version") << version << "\n";
-    CFRelease(app);
+    const std::string tool = str([[NSBundle bundleWithPath:@TARVELLO_APP_BUNDLE]
+                                      .executablePath stringByDeletingLastPathComponent]) +
+                             "/tarvello-capture";
+    const std::string path = std::string(folder) + "/" + name;
+    Child capture(tool, {std::to_string(pid), "--out", path + ".json"});
+    EXPECT_TRUE(waitUntil([&] { return !capture.running(); }, 120.0)) << "tarvello-capture hangs";
+    EXPECT_TRUE(capture.exitedCleanly()) << "tarvello-capture failed: " << capture.output();
+    std::ofstream(path + ".macos-version")
+        << str(NSProcessInfo.processInfo.operatingSystemVersionString) << "\n";
 }
 
 constexpr double kStartTimeout = 30.0;
