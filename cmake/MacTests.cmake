@@ -61,7 +61,8 @@ target_link_libraries(tarvello_e2e PRIVATE tarvello_core tarvello_mac GTest::gte
 target_compile_definitions(tarvello_e2e PRIVATE
     TARVELLO_APP_BUNDLE="$<TARGET_BUNDLE_DIR:Tarvello>"
     TARVELLO_PANEL_HOST_BUNDLE="$<TARGET_BUNDLE_DIR:tarvello_panel_host>")
-add_dependencies(tarvello_e2e Tarvello tarvello-capture tarvello_panel_host)
+# The end-to-end run starts the signed bundle, so it waits for the signature, not just the link.
+add_dependencies(tarvello_e2e tarvello_signature tarvello-capture tarvello_panel_host)
 add_custom_command(TARGET tarvello_e2e POST_BUILD
     COMMAND codesign --force --sign "${TARVELLO_CODESIGN_IDENTITY}" "$<TARGET_FILE:tarvello_e2e>"
     VERBATIM)

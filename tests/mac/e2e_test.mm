@@ -33,7 +33,8 @@ NSString* ns(const std::string& text) {
     return [NSString stringWithUTF8String:text.c_str()];
 }
 std::string str(NSString* text) {
-    return text ? std::string(text.UTF8String) : std::string();
+    const char* bytes = text.UTF8String;  // NULL when the text cannot be converted
+    return bytes ? std::string(bytes) : std::string();
 }
 
 double secondsSince(Clock::time_point start) {
@@ -66,6 +67,11 @@ class Child {
         auto output = output_;
         pipe.fileHandleForReading.readabilityHandler = ^(NSFileHandle* handle) {
           NSData* data = handle.availableData;
+          // At end of file the handler keeps being called with no data: stop it, or it spins.
+          if (data.length == 0) {
+              handle.readabilityHandler = nil;
+              return;
+          }
           std::lock_guard lock(output->mutex);
           output->text.append(static_cast<const char*>(data.bytes), data.length);
         };

@@ -25,14 +25,22 @@ void preferColumnView() {
         @"NSNavPanelExpandedStateForSaveMode" : @YES,
         @"NSNavPanelExpandedStateForSaveMode2" : @YES,
     };
+    // The global domain holds the user's own choice for every application, so it is changed
+    // only on a CI runner (CI is set there), whose user is thrown away; elsewhere the host's own
+    // domain, which it reads first, has to do.
+    const bool throwawayUser = std::getenv("CI") != nullptr;
     for (NSString* key in settings) {
-        CFPreferencesSetValue((__bridge CFStringRef)key, (__bridge CFPropertyListRef)settings[key],
-                              kCFPreferencesAnyApplication, kCFPreferencesCurrentUser,
-                              kCFPreferencesAnyHost);
+        if (throwawayUser) {
+            CFPreferencesSetValue(
+                (__bridge CFStringRef)key, (__bridge CFPropertyListRef)settings[key],
+                kCFPreferencesAnyApplication, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+        }
         [NSUserDefaults.standardUserDefaults setObject:settings[key] forKey:key];
     }
-    CFPreferencesSynchronize(kCFPreferencesAnyApplication, kCFPreferencesCurrentUser,
-                             kCFPreferencesAnyHost);
+    if (throwawayUser) {
+        CFPreferencesSynchronize(kCFPreferencesAnyApplication, kCFPreferencesCurrentUser,
+                                 kCFPreferencesAnyHost);
+    }
 }
 
 // Calls `check` every tenth of a second until it holds, then says `line`.

@@ -34,7 +34,8 @@ NSString* ns(const std::string& text) {
     return [NSString stringWithUTF8String:text.c_str()];
 }
 std::string str(NSString* text) {
-    return text ? std::string(text.UTF8String) : std::string();
+    const char* bytes = text.UTF8String;  // NULL when the text cannot be converted
+    return bytes ? std::string(bytes) : std::string();
 }
 
 std::vector<std::string>& writtenKeys() {

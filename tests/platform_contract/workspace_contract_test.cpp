@@ -15,18 +15,26 @@ using platform::Pid;
 using platform::RunningApplication;
 using platform::WorkspaceNotification;
 
-// The notifications an observer got about one pid, and whether any came off the main queue.
+// The notifications an observer got, and whether any came off the main queue. Every one is kept:
+// the helper's launch can be delivered while launchHelper() still runs the run loop, before
+// its pid is known.
 struct Received {
     std::vector<RunningApplication> applications;
     bool offMain = false;
+
+    std::vector<RunningApplication> about(Pid pid) const {
+        std::vector<RunningApplication> found;
+        for (const RunningApplication& application : applications) {
+            if (application.processIdentifier == pid) found.push_back(application);
+        }
+        return found;
+    }
 };
 
-platform::WorkspaceObserver observe(WorkspaceNotification name, const Pid& pid,
-                                    Received& received) {
-    return platform::addWorkspaceObserver(name, [&pid, &received](const auto& application) {
+platform::WorkspaceObserver observe(WorkspaceNotification name, Received& received) {
+    return platform::addWorkspaceObserver(name, [&received](const auto& application) {
         received.offMain = received.offMain || !platform::onMainQueue();
-        if (application && application->processIdentifier == pid)
-            received.applications.push_back(*application);
+        if (application) received.applications.push_back(*application);
     });
 }
 
@@ -48,70 +56,62 @@ TEST_F(Workspace, RunningApplicationsListThisProcess) {
 }
 
 TEST_F(Workspace, AHelperLaunchesAndQuitsWithOneNotificationEachOnTheMainQueue) {
-    Pid pid = 0;
     Received launched;
     Received terminated;
     // Registered in a helper function: the observers must outlive the call that made them.
-    const auto launchObserver = observe(WorkspaceNotification::didLaunchApplication, pid, launched);
-    const auto quitObserver =
-        observe(WorkspaceNotification::didTerminateApplication, pid, terminated);
+    const auto launchObserver = observe(WorkspaceNotification::didLaunchApplication, launched);
+    const auto quitObserver = observe(WorkspaceNotification::didTerminateApplication, terminated);
 
     const Helper helper = launchHelper();
     ASSERT_NE(helper.pid, 0);
-    pid = helper.pid;
-    ASSERT_TRUE(runMainUntil([&] { return !launched.applications.empty(); }, kTimeout))
+    const Pid pid = helper.pid;
+    ASSERT_TRUE(runMainUntil([&] { return !launched.about(pid).empty(); }, kTimeout))
         << "no launch notification for the helper";
     const std::optional<RunningApplication> entry = listed(pid);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->bundleURLPath, helper.bundlePath);
     EXPECT_EQ(entry->localizedName, helper.name);
     EXPECT_EQ(entry->activationPolicy, 0);
-    EXPECT_EQ(launched.applications[0].bundleURLPath, helper.bundlePath);
+    EXPECT_EQ(launched.about(pid)[0].bundleURLPath, helper.bundlePath);
 
     quitHelper(helper);
-    ASSERT_TRUE(runMainUntil([&] { return !terminated.applications.empty(); }, kTimeout))
+    ASSERT_TRUE(runMainUntil([&] { return !terminated.about(pid).empty(); }, kTimeout))
         << "no termination notification for the helper";
     runMainFor(kQuietSpell);
-    EXPECT_EQ(launched.applications.size(), 1u);
-    EXPECT_EQ(terminated.applications.size(), 1u);
+    EXPECT_EQ(launched.about(pid).size(), 1u);
+    EXPECT_EQ(terminated.about(pid).size(), 1u);
     EXPECT_FALSE(launched.offMain || terminated.offMain);
     EXPECT_FALSE(listed(pid));
 }
 
 TEST_F(Workspace, ActivatingTheHelperNotifiesItsActivation) {
-    Pid pid = 0;
     Received activated;
-    const auto observer = observe(WorkspaceNotification::didActivateApplication, pid, activated);
+    const auto observer = observe(WorkspaceNotification::didActivateApplication, activated);
     const Helper helper = launchHelper();
     ASSERT_NE(helper.pid, 0);
-    pid = helper.pid;
     activateHelper(helper);
-    EXPECT_TRUE(runMainUntil([&] { return !activated.applications.empty(); }, kTimeout));
+    EXPECT_TRUE(runMainUntil([&] { return !activated.about(helper.pid).empty(); }, kTimeout));
     EXPECT_FALSE(activated.offMain);
     quitHelper(helper);
 }
 
 TEST_F(Workspace, ADestroyedObserverHearsNothingMore) {
-    Pid pid = 0;
     Received launched;
     std::optional<platform::WorkspaceObserver> observer(
-        observe(WorkspaceNotification::didLaunchApplication, pid, launched));
+        observe(WorkspaceNotification::didLaunchApplication, launched));
     // Moving the registration keeps it: only the last holder's end removes it.
     std::optional<platform::WorkspaceObserver> moved(std::move(*observer));
     observer.reset();
     const Helper first = launchHelper();
     ASSERT_NE(first.pid, 0);
-    pid = first.pid;
-    ASSERT_TRUE(runMainUntil([&] { return !launched.applications.empty(); }, kTimeout));
+    ASSERT_TRUE(runMainUntil([&] { return !launched.about(first.pid).empty(); }, kTimeout));
     quitHelper(first);
 
     moved.reset();
-    launched.applications.clear();
     const Helper second = launchHelper();
     ASSERT_NE(second.pid, 0);
-    pid = second.pid;
     runMainFor(kQuietSpell);
-    EXPECT_TRUE(launched.applications.empty());
+    EXPECT_TRUE(launched.about(second.pid).empty());
     quitHelper(second);
 }
 
