@@ -99,12 +99,14 @@ void millionEvents(benchmark::State& state) {
 BENCHMARK(millionEvents)->Name("Simulator/events:1000000")->Iterations(1)->Unit(benchmark::kSecond);
 
 void openPanelsLeftOpen(benchmark::State& state) {
-    run(state, openPanels(2000, static_cast<int>(state.range(0))));
+    run(state, openPanels(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 BENCHMARK(openPanelsLeftOpen)
-    ->Name("Simulator/panels:2000/apps")
-    ->Arg(100)
-    ->Arg(20)
+    ->Name("Simulator")
+    ->ArgNames({"panels", "apps"})
+    ->Args({1000, 100})
+    ->Args({2000, 100})
+    ->Args({2000, 20})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

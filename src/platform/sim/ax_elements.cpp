@@ -47,17 +47,16 @@ platform::Value toValue(const Attribute& attribute) {
 }
 
 AXError read(const Node& node, const std::string& attribute, platform::Value* value) {
-    auto stored = node.attributes.find(attribute);
+    const Attribute* stored = node.attributes.find(attribute);
     auto fault = node.faults.find(attribute);
     if (fault != node.faults.end()) {
         if (!fault->second.wrongType) return fault->second.code;
-        const bool holdsText =
-            stored != node.attributes.end() && std::holds_alternative<std::string>(stored->second);
+        const bool holdsText = stored && std::holds_alternative<std::string>(*stored);
         *value = holdsText ? platform::Value(0.0) : platform::Value(std::string("wrongType"));
         return platform::kAXErrorSuccess;
     }
-    if (stored == node.attributes.end()) return platform::kAXErrorAttributeUnsupported;
-    *value = toValue(stored->second);
+    if (!stored) return platform::kAXErrorAttributeUnsupported;
+    *value = toValue(*stored);
     return platform::kAXErrorSuccess;
 }
 
@@ -100,28 +99,29 @@ AXError awaitAnswer(const Application& app, const OpaqueElement& handle) {
     return platform::kAXErrorSuccess;
 }
 
-AXError message(const platform::Element& element, NodePtr* node) {
-    spendWallTime(world().latency);
+AXError message(const platform::Element& element, Node** node) {
+    World& w = world();
+    spendWallTime(w.latency);
     const OpaqueElement* handle = element.get();
     if (!handle) return platform::kAXErrorIllegalArgument;
     // Once the permission is withdrawn the system refuses every request, until it is back.
     if (permissionWithdrawn()) return platform::kAXErrorAPIDisabled;
     if (handle->kind == Kind::systemWide) return platform::kAXErrorAttributeUnsupported;
     Application* app = findApplication(handle->pid);
-    NodePtr target = handle->node;
+    Node* target = handle->node.get();
     if (handle->kind == Kind::application) {
         if (!app) return platform::kAXErrorCannotComplete;
-        target = app->root;
+        target = app->root.get();
     }
     if (target->destroyed) return platform::kAXErrorInvalidUIElement;
-    if (world().unresponsive.count(handle->pid)) {
+    if (!w.unresponsive.empty() && w.unresponsive.count(handle->pid)) {
         advanceClock(timeoutOf(*handle));
         return platform::kAXErrorCannotComplete;
     }
     if (app) {
         if (const AXError waited = awaitAnswer(*app, *handle); waited) return waited;
     }
-    *node = std::move(target);
+    *node = target;
     return platform::kAXErrorSuccess;
 }
 
@@ -193,7 +193,7 @@ Value copyAttributeValue(const Element& element, const std::string& attribute) {
 }
 
 AXError copyAttributeValue(const Element& element, const std::string& attribute, Value* value) {
-    sim::NodePtr node;
+    sim::Node* node = nullptr;
     *value = Absent{};
     AXError result = sim::message(element, &node);
     if (result == kAXErrorSuccess) result = sim::read(*node, attribute, value);
@@ -217,9 +217,9 @@ std::size_t elementHash(const Element& element) {
 }
 
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
-    sim::NodePtr node;
+    sim::Node* node = nullptr;
     AXError result = sim::message(element, &node);
-    const std::optional<double> previous = node ? sim::value(node) : std::nullopt;
+    const std::optional<double> previous = node ? sim::numberIn(*node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
@@ -262,7 +262,8 @@ NodePtr findElement(Pid pid, const std::string& id) {
 std::vector<NodePtr> windowsOf(Pid pid) {
     Application* app = findApplication(pid);
     if (!app) return {};
-    const auto* windows = std::get_if<NodeList>(&app->root->attributes["AXWindows"]);
+    const Attribute* stored = app->root->attributes.find("AXWindows");
+    const auto* windows = stored ? std::get_if<NodeList>(stored) : nullptr;
     return windows ? *windows : NodeList{};
 }
 
@@ -281,11 +282,14 @@ const std::string& nameOf(const NodePtr& node) {
     return node->name;
 }
 
-std::optional<double> value(const NodePtr& node) {
-    auto stored = node->attributes.find("AXValue");
-    if (stored == node->attributes.end()) return std::nullopt;
-    const double* number = std::get_if<double>(&stored->second);
+std::optional<double> numberIn(const Node& node) {
+    const Attribute* stored = node.attributes.find("AXValue");
+    const double* number = stored ? std::get_if<double>(stored) : nullptr;
     return number ? std::optional<double>(*number) : std::nullopt;
+}
+
+std::optional<double> value(const NodePtr& node) {
+    return numberIn(*node);
 }
 
 void setValue(const NodePtr& node, double value) {

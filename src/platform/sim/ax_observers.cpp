@@ -128,7 +128,7 @@ AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
 AXError observerAddNotification(const Observer& observer, const Element& element,
                                 const std::string& notification, void* context) {
     OpaqueObserver* handle = observer.get();
-    sim::NodePtr target;
+    sim::Node* target = nullptr;
     AXError result = handle ? sim::message(element, &target) : kAXErrorIllegalArgument;
     if (result == kAXErrorSuccess && sim::refusing(handle->state->pid)) {
         result = kAXErrorCannotComplete;

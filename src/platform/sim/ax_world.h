@@ -4,6 +4,8 @@
 
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
@@ -15,11 +17,42 @@ namespace tarvello::sim {
 using NodeList = std::vector<NodePtr>;
 using Attribute = std::variant<std::string, double, NodePtr, NodeList>;
 
+// An element's attributes by name. An element has a handful, and every request looks one up,
+// so they sit side by side and are found by a short scan rather than through a tree.
+class Attributes {
+  public:
+    using Entry = std::pair<std::string, Attribute>;
+
+    Attribute* find(std::string_view name) {
+        for (Entry& entry : entries_) {
+            if (entry.first == name) return &entry.second;
+        }
+        return nullptr;
+    }
+    const Attribute* find(std::string_view name) const {
+        return const_cast<Attributes*>(this)->find(name);
+    }
+    // The attribute, added empty when the element has none of that name.
+    Attribute& operator[](std::string_view name) {
+        if (Attribute* found = find(name)) return *found;
+        return entries_.emplace_back(std::string(name), Attribute{}).second;
+    }
+    void clear() { entries_.clear(); }
+
+    auto begin() { return entries_.begin(); }
+    auto end() { return entries_.end(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+  private:
+    std::vector<Entry> entries_;
+};
+
 struct Node {
     Pid pid = 0;
     std::string id;
     std::string name;  // id, else JSON path
-    std::map<std::string, Attribute> attributes;
+    Attributes attributes;
     std::map<std::string, Fault> faults;
     AXError writeError = platform::kAXErrorSuccess;
     AXError pidError = platform::kAXErrorSuccess;
@@ -51,7 +84,7 @@ struct NotificationResults {
 };
 
 struct World {
-    std::map<Pid, Application> applications;
+    std::unordered_map<Pid, Application> applications;
     std::set<Pid> unresponsive;
     std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
@@ -142,7 +175,10 @@ platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePt
 
 // A request that goes to the element's application: the element it reaches, or the error it
 // ends with (after the time an unresponsive application costs).
-AXError message(const platform::Element& element, NodePtr* node);
+// The element stays alive through the handle, which the caller holds.
+AXError message(const platform::Element& element, Node** node);
+// "AXValue" when it holds a number.
+std::optional<double> numberIn(const Node& node);
 void record(const char* operation, const platform::Element& element, const std::string& attribute,
             AXError result);
 // Counts the request, shows it to the listener and keeps it while the log is kept; nullopt
