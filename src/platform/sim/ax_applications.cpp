@@ -16,7 +16,11 @@ Application emptyApplication(Pid pid) {
     root->name = "application";
     root->attributes["AXRole"] = std::string("AXApplication");
     root->attributes["AXWindows"] = NodeList{};
-    return {root, {}, ++world().processesStarted, now(), {}, 0.0};
+    Application app;
+    app.root = root;
+    app.process = ++world().processesStarted;
+    app.startedAt = now();
+    return app;
 }
 
 // The element and everything it holds, through its element-valued attributes.
@@ -140,7 +144,7 @@ LoadResult appendChildren(const NodePtr& parent, const nlohmann::json& children,
     for (std::size_t i = 0; i < children.size(); ++i) {
         const LoadResult result = loadTree(*app, children[i], item(path, i));
         if (!result) {
-            for (std::size_t n = before; n < app->nodes.size(); ++n) tearDown(*app->nodes[n]);
+            for (std::size_t n = before; n < app->nodes.size(); ++n) drop(*app, *app->nodes[n]);
             app->nodes.resize(before);
             return result;
         }
@@ -157,9 +161,9 @@ void closeWindow(const NodePtr& window) {
     collect(window, gone);
     forget(*app->root, gone);
     for (const auto& node : app->nodes) forget(*node, gone);
-    std::erase_if(app->nodes, [&gone](const NodePtr& node) {
+    std::erase_if(app->nodes, [app, &gone](const NodePtr& node) {
         if (!gone.count(node.get())) return false;
-        tearDown(*node);
+        drop(*app, *node);
         return true;
     });
 }

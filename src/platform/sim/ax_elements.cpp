@@ -132,6 +132,40 @@ namespace tarvello::platform {
 using sim::live;
 using Kind = OpaqueElement::Kind;
 
+namespace {
+
+// Under AddressSanitizer every handle gets memory of its own, so a use after the last release
+// is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseHandleMemory = false;
+#else
+constexpr bool kReuseHandleMemory = true;
+#endif
+
+// The simulated desktop runs on one thread.
+std::vector<void*>& freeHandleMemory() {
+    static auto* memory = new std::vector<void*>;  // never destroyed, as handles may outlive it
+    return *memory;
+}
+
+}  // namespace
+
+void* OpaqueElement::operator new(std::size_t size) {
+    std::vector<void*>& memory = freeHandleMemory();
+    if (!kReuseHandleMemory || memory.empty()) return ::operator new(size);
+    void* reused = memory.back();
+    memory.pop_back();
+    return reused;
+}
+
+void OpaqueElement::operator delete(void* memory) {
+    if (kReuseHandleMemory) {
+        freeHandleMemory().push_back(memory);
+    } else {
+        ::operator delete(memory);
+    }
+}
+
 OpaqueElement* ElementTraits::retain(OpaqueElement* element) {
     return sim::retainHandle(element, live().elements);
 }
@@ -252,11 +286,9 @@ NodePtr nodeOf(const platform::Element& element) {
 
 NodePtr findElement(Pid pid, const std::string& id) {
     Application* app = findApplication(pid);
-    if (!app || id.empty()) return nullptr;
-    for (const auto& node : app->nodes) {
-        if (node->id == id) return node;
-    }
-    return nullptr;
+    if (!app) return nullptr;
+    auto found = app->ids.find(id);
+    return found == app->ids.end() ? nullptr : found->second;
 }
 
 std::vector<NodePtr> windowsOf(Pid pid) {

@@ -26,11 +26,7 @@ const std::map<std::string, std::string>& stringKeys() {
 // One load: new elements stay here until every "#id" resolves, so a fault adds nothing.
 class Loader {
   public:
-    explicit Loader(Application& app) : app_(app) {
-        for (const auto& node : app.nodes) {
-            if (!node->id.empty()) ids_[node->id] = node;
-        }
-    }
+    explicit Loader(Application& app) : app_(app) {}
 
     const std::string& error() const { return error_; }
 
@@ -91,6 +87,7 @@ class Loader {
             return nullptr;
         }
         app_.nodes.insert(app_.nodes.end(), nodes_.begin(), nodes_.end());
+        app_.ids.merge(ids_);
         return root;
     }
 
@@ -118,8 +115,8 @@ class Loader {
     NodePtr resolved(const NodePtr& node) {
         auto reference = references_.find(node.get());
         if (reference == references_.end()) return node;
-        auto target = ids_.find(node->id);
-        if (target != ids_.end()) return target->second;
+        if (auto target = ids_.find(node->id); target != ids_.end()) return target->second;
+        if (auto target = app_.ids.find(node->id); target != app_.ids.end()) return target->second;
         fail(reference->second, "no element with id \"" + node->id + "\"");
         return node;
     }
@@ -161,7 +158,7 @@ class Loader {
             return fail(path, "expected a non-empty string");
         }
         node->id = field.get<std::string>();
-        if (!ids_.emplace(node->id, node).second) {
+        if (app_.ids.count(node->id) || !ids_.emplace(node->id, node).second) {
             return fail(path, "duplicate id \"" + node->id + "\"");
         }
         node->name = node->id;
@@ -230,7 +227,7 @@ class Loader {
 
     Application& app_;
     NodeList nodes_;
-    std::map<std::string, NodePtr> ids_;
+    std::unordered_map<std::string, NodePtr> ids_;   // the new elements that have an id
     std::map<const Node*, std::string> references_;  // placeholder → where it was written
     std::string error_;
     int depth_ = 0;

@@ -34,6 +34,11 @@ void tearDown(Application& app) {
     for (const auto& node : app.nodes) tearDown(*node);
 }
 
+void drop(Application& app, Node& node) {
+    tearDown(node);
+    if (!node.id.empty()) app.ids.erase(node.id);
+}
+
 void append(Node& node, const std::string& attribute, const NodePtr& element) {
     Attribute& list = node.attributes[attribute];
     if (!std::holds_alternative<NodeList>(list)) list = NodeList{};

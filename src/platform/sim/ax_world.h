@@ -67,6 +67,7 @@ struct Application {
     double startedAt = 0.0;
     Pace pace;
     double busyUntil = 0.0;
+    std::unordered_map<std::string, NodePtr> ids;  // the elements of `nodes` that have an id
 };
 
 struct ObserverState {
@@ -106,6 +107,8 @@ Application* findApplication(Pid pid);
 // Marks the element invalid and drops its attributes, which breaks reference cycles.
 void tearDown(Node& node);
 void tearDown(Application& app);
+// The element leaves the application: it is torn down and its id is free again.
+void drop(Application& app, Node& node);
 void append(Node& node, const std::string& attribute, const NodePtr& element);
 
 // Builds the elements of `tree` into app (nothing when it fails); see tests/data/README.md.
@@ -147,6 +150,11 @@ struct OpaqueElement {
     int references = 1;
     // A messaging timeout belongs to the handle, as it does to an AXUIElementRef.
     std::optional<float> timeout = std::nullopt;
+
+    // Every read of a list hands out a new handle for each element in it, so handles come and
+    // go by the million; their memory is reused rather than given back to the allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory);
 };
 
 // Its end tells the observer's state that the handle is gone, so there is only ever one.
