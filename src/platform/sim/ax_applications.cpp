@@ -86,7 +86,7 @@ void removeApplication(Pid pid) {
     Application* app = findApplication(pid);
     if (!app) return;
     tearDown(*app);
-    world().applications.erase(pid);
+    eraseApplication(pid);
     world().unresponsive.erase(pid);
 }
 

@@ -32,18 +32,20 @@ double timeoutOf(const OpaqueElement& handle) {
     return systemWide ? *systemWide : kDefaultMessagingTimeout;
 }
 
-platform::Value toValue(const Attribute& attribute) {
-    return std::visit(Overloaded{
-                          [](const std::string& text) { return platform::Value(text); },
-                          [](double number) { return platform::Value(number); },
-                          [](const NodePtr& node) { return platform::Value(elementFor(node)); },
-                          [](const NodeList& nodes) {
-                              platform::ElementList elements;
-                              for (const auto& node : nodes) elements.push_back(elementFor(node));
-                              return platform::Value(std::move(elements));
-                          },
-                      },
-                      attribute);
+// Built in place: a read is the most frequent request there is.
+void store(const Attribute& attribute, platform::Value* value) {
+    std::visit(
+        Overloaded{
+            [value](const std::string& text) { value->emplace<std::string>(text); },
+            [value](double number) { value->emplace<double>(number); },
+            [value](const NodePtr& node) { value->emplace<platform::Element>(elementFor(node)); },
+            [value](const NodeList& nodes) {
+                auto& elements = value->emplace<platform::ElementList>();
+                elements.reserve(nodes.size());
+                for (const auto& node : nodes) elements.push_back(elementFor(node));
+            },
+        },
+        attribute);
 }
 
 AXError read(const Node& node, const std::string& attribute, platform::Value* value) {
@@ -56,7 +58,7 @@ AXError read(const Node& node, const std::string& attribute, platform::Value* va
         return platform::kAXErrorSuccess;
     }
     if (!stored) return platform::kAXErrorAttributeUnsupported;
-    *value = toValue(*stored);
+    store(*stored, value);
     return platform::kAXErrorSuccess;
 }
 
@@ -79,7 +81,7 @@ void record(const char* operation, const platform::Element& element, const std::
             AXError result) {
     // Naming the element costs more than the request itself; a long run wants only the count.
     if (!requestsWatched()) {
-        record(std::nullopt);
+        ++world().requestCount;
         return;
     }
     const OpaqueElement* handle = element.get();

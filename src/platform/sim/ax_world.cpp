@@ -19,9 +19,58 @@ LiveHandles liveHandles() {
     return live();
 }
 
+namespace {
+
+// Every attribute name an element has had, at its number; a handful in all.
+std::vector<std::string>& attributeNames() {
+    static auto* names = new std::vector<std::string>;  // never destroyed, like world()
+    return *names;
+}
+
+std::optional<std::uint32_t> numberOf(std::string_view name) {
+    const std::vector<std::string>& names = attributeNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<std::uint32_t>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Attribute* Attributes::find(std::string_view name) {
+    const std::optional<std::uint32_t> number = numberOf(name);
+    if (!number) return nullptr;
+    for (Entry& entry : entries_) {
+        if (entry.first == *number) return &entry.second;
+    }
+    return nullptr;
+}
+
+Attribute& Attributes::operator[](std::string_view name) {
+    if (Attribute* found = find(name)) return *found;
+    std::optional<std::uint32_t> number = numberOf(name);
+    if (!number) {
+        number = static_cast<std::uint32_t>(attributeNames().size());
+        attributeNames().emplace_back(name);
+    }
+    // Most elements have their children, a role and one or two more.
+    if (entries_.empty()) entries_.reserve(4);
+    return entries_.emplace_back(*number, Attribute{}).second;
+}
+
 Application* findApplication(Pid pid) {
-    auto found = world().applications.find(pid);
-    return found == world().applications.end() ? nullptr : &found->second;
+    World& w = world();
+    if (w.lastFound && w.lastFoundPid == pid) return w.lastFound;
+    auto found = w.applications.find(pid);
+    if (found == w.applications.end()) return nullptr;
+    w.lastFound = &found->second;
+    w.lastFoundPid = pid;
+    return w.lastFound;
+}
+
+void eraseApplication(Pid pid) {
+    world().lastFound = nullptr;
+    world().applications.erase(pid);
 }
 
 void tearDown(Node& node) {

@@ -17,26 +17,19 @@ namespace tarvello::sim {
 using NodeList = std::vector<NodePtr>;
 using Attribute = std::variant<std::string, double, NodePtr, NodeList>;
 
-// An element's attributes by name. An element has a handful, and every request looks one up,
-// so they sit side by side and are found by a short scan rather than through a tree.
+// An element's attributes by name. An element has a handful and nearly every request looks one
+// up, so they sit side by side, each under the number its name has in one table of every name
+// an element has had, and are found by a short scan.
 class Attributes {
   public:
-    using Entry = std::pair<std::string, Attribute>;
+    using Entry = std::pair<std::uint32_t, Attribute>;
 
-    Attribute* find(std::string_view name) {
-        for (Entry& entry : entries_) {
-            if (entry.first == name) return &entry.second;
-        }
-        return nullptr;
-    }
+    Attribute* find(std::string_view name);
     const Attribute* find(std::string_view name) const {
         return const_cast<Attributes*>(this)->find(name);
     }
     // The attribute, added empty when the element has none of that name.
-    Attribute& operator[](std::string_view name) {
-        if (Attribute* found = find(name)) return *found;
-        return entries_.emplace_back(std::string(name), Attribute{}).second;
-    }
+    Attribute& operator[](std::string_view name);
     void clear() { entries_.clear(); }
 
     auto begin() { return entries_.begin(); }
@@ -48,15 +41,16 @@ class Attributes {
     std::vector<Entry> entries_;
 };
 
+// What every request reads comes first, so it shares a cache line or two.
 struct Node {
     Pid pid = 0;
-    std::string id;
-    std::string name;  // id, else JSON path
+    bool destroyed = false;
     Attributes attributes;
     std::map<std::string, Fault> faults;
     AXError writeError = platform::kAXErrorSuccess;
     AXError pidError = platform::kAXErrorSuccess;
-    bool destroyed = false;
+    std::string id;
+    std::string name;  // id, else JSON path
 };
 
 struct Application {
@@ -86,6 +80,9 @@ struct NotificationResults {
 
 struct World {
     std::unordered_map<Pid, Application> applications;
+    // The one the last lookup found: requests come in runs to one application.
+    Application* lastFound = nullptr;
+    Pid lastFoundPid = 0;
     std::set<Pid> unresponsive;
     std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
@@ -104,6 +101,7 @@ World& world();
 LiveHandles& live();
 
 Application* findApplication(Pid pid);
+void eraseApplication(Pid pid);
 // Marks the element invalid and drops its attributes, which breaks reference cycles.
 void tearDown(Node& node);
 void tearDown(Application& app);
