@@ -26,7 +26,7 @@ Application emptyApplication(Pid pid) {
 // The element and everything it holds, through its element-valued attributes.
 void collect(const NodePtr& node, std::set<const Node*>& found) {
     if (!found.insert(node.get()).second) return;
-    for (const auto& [name, attribute] : node->attributes) {
+    node->attributes.forEach([&found](const Attribute& attribute) {
         std::visit(Overloaded{
                        [&found](const NodePtr& element) { collect(element, found); },
                        [&found](const NodeList& list) {
@@ -35,16 +35,16 @@ void collect(const NodePtr& node, std::set<const Node*>& found) {
                        [](const auto&) {},
                    },
                    attribute);
-    }
+    });
 }
 
 void forget(Node& node, const std::set<const Node*>& gone) {
-    for (auto& [name, attribute] : node.attributes) {
+    node.attributes.forEach([&gone](Attribute& attribute) {
         if (auto* list = std::get_if<NodeList>(&attribute)) {
             std::erase_if(*list,
                           [&gone](const NodePtr& element) { return gone.count(element.get()); });
         }
-    }
+    });
 }
 
 }  // namespace

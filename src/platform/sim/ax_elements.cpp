@@ -48,11 +48,17 @@ void store(const Attribute& attribute, platform::Value* value) {
         attribute);
 }
 
+// The fault set on the attribute, if any.
+const Fault* faultOf(const Node& node, const std::string& attribute) {
+    if (!node.faults) return nullptr;
+    auto fault = node.faults->find(attribute);
+    return fault == node.faults->end() ? nullptr : &fault->second;
+}
+
 AXError read(const Node& node, const std::string& attribute, platform::Value* value) {
     const Attribute* stored = node.attributes.find(attribute);
-    auto fault = node.faults.find(attribute);
-    if (fault != node.faults.end()) {
-        if (!fault->second.wrongType) return fault->second.code;
+    if (const Fault* fault = faultOf(node, attribute)) {
+        if (!fault->wrongType) return fault->code;
         const bool holdsText = stored && std::holds_alternative<std::string>(*stored);
         *value = holdsText ? platform::Value(0.0) : platform::Value(std::string("wrongType"));
         return platform::kAXErrorSuccess;
@@ -332,9 +338,9 @@ void setValue(const NodePtr& node, double value) {
 
 void setFault(const NodePtr& node, const std::string& attribute, Fault fault) {
     if (fault.code == platform::kAXErrorSuccess && !fault.wrongType) {
-        node->faults.erase(attribute);
+        if (node->faults) node->faults->erase(attribute);
     } else {
-        node->faults[attribute] = fault;
+        faultsOf(*node)[attribute] = fault;
     }
 }
 

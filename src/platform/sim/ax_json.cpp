@@ -32,8 +32,8 @@ class Loader {
 
     // The element at path; null after a fault.
     NodePtr element(const json& value, const std::string& path) {
-        if (value.is_string() && value.get<std::string>().starts_with('#')) {
-            return reference(value.get<std::string>().substr(1), path);
+        if (value.is_string() && value.get_ref<const std::string&>().starts_with('#')) {
+            return reference(value.get_ref<const std::string&>().substr(1), path);
         }
         if (!value.is_object()) {
             fail(path, "expected an object or \"#id\"");
@@ -48,12 +48,12 @@ class Loader {
         const Deeper deeper(depth_);
         auto node = std::make_shared<Node>();
         node->pid = app_.root->pid;
-        node->name = path;
         node->attributes["AXChildren"] = NodeList{};
         nodes_.push_back(node);
         for (const auto& [key, field] : value.items()) {
-            if (!readKey(node, key, field, member(path, key))) return nullptr;
+            if (!readKey(node, key, field, path)) return nullptr;
         }
+        node->name = node->id.empty() ? path : node->id;
         return node;
     }
 
@@ -122,7 +122,7 @@ class Loader {
     }
 
     void resolveIn(Node& node) {
-        for (auto& [name, attribute] : node.attributes) {
+        node.attributes.forEach([this](Attribute& attribute) {
             std::visit(Overloaded{
                            [this](NodePtr& element) { element = resolved(element); },
                            [this](NodeList& list) {
@@ -131,51 +131,61 @@ class Loader {
                            [](auto&) {},
                        },
                        attribute);
-        }
+        });
     }
 
+    // `path` is the element's; the key's own path is built only for a fault or for what lies
+    // below it, as most keys of a large tree need none.
     bool readKey(const NodePtr& node, const std::string& key, const json& field,
                  const std::string& path) {
-        auto stringKey = stringKeys().find(key);
-        if (stringKey != stringKeys().end()) {
-            if (!field.is_string()) return fail(path, "expected a string");
-            node->attributes[stringKey->second] = field.get<std::string>();
-            return true;
-        }
-        if (key == "id") return readId(node, field, path);
-        if (key == "value") return readValue(*node, field, path);
-        if (key == "children") {
-            node->attributes["AXChildren"] = elements(field, path);
+        std::string wrong;
+        if (auto stringKey = stringKeys().find(key); stringKey != stringKeys().end()) {
+            if (field.is_string()) {
+                node->attributes[stringKey->second] = field.get_ref<const std::string&>();
+            } else {
+                wrong = "expected a string";
+            }
+        } else if (key == "id") {
+            wrong = readId(node, field);
+        } else if (key == "value") {
+            wrong = readValue(*node, field);
+        } else if (key == "children") {
+            node->attributes["AXChildren"] = elements(field, member(path, key));
             return error_.empty();
+        } else if (key == "horizontalScrollBar") {
+            return readScrollBar(*node, field, member(path, key));
+        } else if (key == "errors") {
+            return errors(*node, field, member(path, key));
+        } else {
+            wrong = "unknown key";
         }
-        if (key == "horizontalScrollBar") return readScrollBar(*node, field, path);
-        if (key == "errors") return errors(*node, field, path);
-        return fail(path, "unknown key");
+        return wrong.empty() || fail(member(path, key), wrong);
     }
 
-    bool readId(const NodePtr& node, const json& field, const std::string& path) {
-        if (!field.is_string() || field.get<std::string>().empty()) {
-            return fail(path, "expected a non-empty string");
+    // What is wrong with the id, or "".
+    std::string readId(const NodePtr& node, const json& field) {
+        if (!field.is_string() || field.get_ref<const std::string&>().empty()) {
+            return "expected a non-empty string";
         }
-        node->id = field.get<std::string>();
+        node->id = field.get_ref<const std::string&>();
         if (app_.ids.count(node->id) || !ids_.emplace(node->id, node).second) {
-            return fail(path, "duplicate id \"" + node->id + "\"");
+            return "duplicate id \"" + node->id + "\"";
         }
-        node->name = node->id;
-        return true;
+        return "";
     }
 
-    bool readValue(Node& node, const json& field, const std::string& path) {
+    // What is wrong with the value, or "".
+    static std::string readValue(Node& node, const json& field) {
         if (field.is_number()) {
             node.attributes["AXValue"] = field.get<double>();
         } else if (field.is_string()) {
-            node.attributes["AXValue"] = field.get<std::string>();
+            node.attributes["AXValue"] = field.get_ref<const std::string&>();
         } else if (field == json{{"number", "nan"}}) {
             node.attributes["AXValue"] = std::numeric_limits<double>::quiet_NaN();
         } else {
-            return fail(path, "expected a number, a string or {\"number\": \"nan\"}");
+            return "expected a number, a string or {\"number\": \"nan\"}";
         }
-        return true;
+        return "";
     }
 
     bool readScrollBar(Node& node, const json& field, const std::string& path) {
@@ -212,13 +222,13 @@ class Loader {
         }
         if (!key.starts_with("AX")) return fail(path, "unknown key");
         if (field == "missing") {
-            node.faults[key] = Fault::missing();
+            faultsOf(node)[key] = Fault::missing();
         } else if (field == "wrongType") {
-            node.faults[key] = Fault::wrongKind();
+            faultsOf(node)[key] = Fault::wrongKind();
         } else if (field.is_number_integer()) {
             AXError code = 0;
             if (!readCode(field, path, &code)) return false;
-            node.faults[key] = Fault::error(code);
+            faultsOf(node)[key] = Fault::error(code);
         } else {
             return fail(path, "expected an error code, \"missing\" or \"wrongType\"");
         }

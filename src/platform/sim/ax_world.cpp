@@ -40,8 +40,11 @@ std::optional<std::uint32_t> numberOf(std::string_view name) {
 Attribute* Attributes::find(std::string_view name) {
     const std::optional<std::uint32_t> number = numberOf(name);
     if (!number) return nullptr;
-    for (Entry& entry : entries_) {
-        if (entry.first == *number) return &entry.second;
+    for (std::size_t i = 0; i < std::min(count_, kInside); ++i) {
+        if (insideNames_[i] == *number) return &inside_[i];
+    }
+    for (auto& [outsideName, attribute] : outside_) {
+        if (outsideName == *number) return &attribute;
     }
     return nullptr;
 }
@@ -53,9 +56,23 @@ Attribute& Attributes::operator[](std::string_view name) {
         number = static_cast<std::uint32_t>(attributeNames().size());
         attributeNames().emplace_back(name);
     }
-    // Most elements have their children, a role and one or two more.
-    if (entries_.empty()) entries_.reserve(4);
-    return entries_.emplace_back(*number, Attribute{}).second;
+    if (count_ >= kInside) {
+        ++count_;
+        return outside_.emplace_back(*number, Attribute{}).second;
+    }
+    insideNames_[count_] = *number;
+    return inside_[count_++];
+}
+
+void Attributes::clear() {
+    for (std::size_t i = 0; i < std::min(count_, kInside); ++i) inside_[i] = Attribute{};
+    outside_.clear();
+    count_ = 0;
+}
+
+std::map<std::string, Fault>& faultsOf(Node& node) {
+    if (!node.faults) node.faults = std::make_unique<std::map<std::string, Fault>>();
+    return *node.faults;
 }
 
 Application* findApplication(Pid pid) {

@@ -2,6 +2,8 @@
 
 // State of the simulated accessibility layer, shared by its source files.
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string_view>
@@ -18,40 +20,49 @@ using NodeList = std::vector<NodePtr>;
 using Attribute = std::variant<std::string, double, NodePtr, NodeList>;
 
 // An element's attributes by name. An element has a handful and nearly every request looks one
-// up, so they sit side by side, each under the number its name has in one table of every name
-// an element has had, and are found by a short scan.
+// up, so each is kept under the number its name has in one table of every name an element has
+// had, and the first few live inside the element, their numbers first: a lookup reads the
+// element and little else.
 class Attributes {
   public:
-    using Entry = std::pair<std::uint32_t, Attribute>;
-
     Attribute* find(std::string_view name);
     const Attribute* find(std::string_view name) const {
         return const_cast<Attributes*>(this)->find(name);
     }
     // The attribute, added empty when the element has none of that name.
     Attribute& operator[](std::string_view name);
-    void clear() { entries_.clear(); }
+    // Drops every value, and with them the elements they hold.
+    void clear();
 
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    template <typename Visit>
+    void forEach(Visit visit) {
+        for (std::size_t i = 0; i < std::min(count_, kInside); ++i) visit(inside_[i]);
+        for (auto& [number, attribute] : outside_) visit(attribute);
+    }
 
   private:
-    std::vector<Entry> entries_;
+    // Children, a role and a value or two: most elements have no more.
+    static constexpr std::size_t kInside = 4;
+    std::size_t count_ = 0;
+    std::array<std::uint32_t, kInside> insideNames_{};
+    std::array<Attribute, kInside> inside_;
+    std::vector<std::pair<std::uint32_t, Attribute>> outside_;
 };
 
 // What every request reads comes first, so it shares a cache line or two.
 struct Node {
     Pid pid = 0;
     bool destroyed = false;
+    std::unique_ptr<std::map<std::string, Fault>> faults;  // null until it has one
     Attributes attributes;
-    std::map<std::string, Fault> faults;
     AXError writeError = platform::kAXErrorSuccess;
     AXError pidError = platform::kAXErrorSuccess;
     std::string id;
     std::string name;  // id, else JSON path
 };
+
+// The element's faults, made with its first.
+std::map<std::string, Fault>& faultsOf(Node& node);
 
 struct Application {
     NodePtr root;    // the application element; its "AXWindows" lists the windows
