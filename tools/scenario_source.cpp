@@ -38,7 +38,8 @@ class TrackingReader : public nlohmann::json_sax<json> {
         std::string message;
     };
 
-    explicit TrackingReader(json& document) : dom_(document) {}
+    TrackingReader(json& document, const EventSink& events)
+        : document_(document), events_(events), dom_(document) {}
 
     bool null() override { return value(dom_.null()); }
     bool boolean(bool v) override { return value(dom_.boolean(v)); }
@@ -62,8 +63,12 @@ class TrackingReader : public nlohmann::json_sax<json> {
     }
     bool end_object() override { return close(dom_.end_object()); }
     bool start_array(std::size_t size) override {
+        const bool topEvents = events_ && frames_.size() == 1 && !frames_[0].array &&
+                               frames_[0].key == "events";
         open(true);
-        return dom_.start_array(size);
+        const bool result = dom_.start_array(size);
+        if (topEvents) eventArray_ = &document_["events"];
+        return result;
     }
     bool end_array() override { return close(dom_.end_array()); }
     bool parse_error(std::size_t position, const std::string& token,
@@ -103,15 +108,29 @@ class TrackingReader : public nlohmann::json_sax<json> {
     }
 
     bool close(bool result) {
+        if (frames_.back().array && eventArray_ && frames_.size() == 2) eventArray_ = nullptr;
         frames_.pop_back();
         return value(result);
     }
 
     bool value(bool result) {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+        if (frames_.empty() || !frames_.back().array) return result;
+        if (eventArray_ && frames_.size() == 2) takeEvent();
+        ++frames_.back().index;
         return result;
     }
 
+    // The parser only ever appends to the array, so its last item can go as soon as it is whole.
+    void takeEvent() {
+        auto& items = eventArray_->get_ref<json::array_t&>();
+        json event = std::move(items.back());
+        items.pop_back();
+        events_(std::move(event), frames_.back().index);
+    }
+
+    json& document_;
+    const EventSink& events_;
+    json* eventArray_ = nullptr;
     nlohmann::detail::json_sax_dom_parser<json> dom_;
     std::vector<Frame> frames_;
 };
@@ -151,9 +170,10 @@ Source readScenarioStream(std::istream& in, const std::string& name) {
     return readLimited(in, name);
 }
 
-std::optional<json> parseScenarioText(const std::string& text, std::string& error) {
+std::optional<json> parseScenarioText(const std::string& text, std::string& error,
+                                      const EventSink& events) {
     json document;
-    TrackingReader reader(document);
+    TrackingReader reader(document, events);
     try {
         json::sax_parse(text, &reader);
         return document;
