@@ -102,8 +102,11 @@ void readEvents(FieldReader& reader, const json& document, ReadEvents& read, Sce
     for (std::size_t i = 0; i < events.size() && reader.ok(); ++i) {
         scenario.events.push_back(parseEvent(reader, events[i], item("events", i)));
     }
-    std::stable_sort(scenario.events.begin(), scenario.events.end(),
-                     [](const Event& a, const Event& b) { return a.at < b.at; });
+    const auto earlier = [](const Event& a, const Event& b) { return a.at < b.at; };
+    // Most scenarios list their events in time order already.
+    if (!std::is_sorted(scenario.events.begin(), scenario.events.end(), earlier)) {
+        std::stable_sort(scenario.events.begin(), scenario.events.end(), earlier);
+    }
 }
 
 void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
