@@ -64,8 +64,8 @@ class TrackingReader : public nlohmann::json_sax<json> {
     }
     bool end_object() override { return close(dom_.end_object()); }
     bool start_array(std::size_t size) override {
-        const bool topEvents = events_ && depth_ == 1 && !frames_[0].array &&
-                               frames_[0].key == "events";
+        const bool topEvents =
+            events_ && depth_ == 1 && !frames_[0].array && frames_[0].key == "events";
         open(true);
         const bool result = dom_.start_array(size);
         if (topEvents) eventArray_ = &document_["events"];
