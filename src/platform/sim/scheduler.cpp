@@ -67,12 +67,16 @@ Scheduler& scheduler() {
 
 void refreshHead(int queue, QueueState& state) {
     auto& heads = scheduler().heads;
+    std::optional<HeadKey> key;
+    if (!state.heap.empty()) {
+        const PendingTask& head = state.heap.front();
+        key = HeadKey{std::max(head.due, state.busyUntil), head.due, head.sequence, queue};
+    }
+    // Most pushes leave a queue's head where it was.
+    if (key == state.key) return;
     if (state.key) heads.erase(*state.key);
-    state.key.reset();
-    if (state.heap.empty()) return;
-    const PendingTask& head = state.heap.front();
-    state.key = HeadKey{std::max(head.due, state.busyUntil), head.due, head.sequence, queue};
-    heads.insert(*state.key);
+    state.key = key;
+    if (key) heads.insert(*key);
 }
 
 void runDeferred() {
