@@ -21,11 +21,17 @@ std::string tooLarge(const std::string& name) {
     return name + ": larger than the limit of " + std::to_string(kMaxScenarioBytes >> 20) + " MiB";
 }
 
-// Reads at most one byte more than the limit, so an endless stream ends.
+// Reads at most one byte more than the limit, so an endless stream ends; in pieces, so that a
+// small file costs a small buffer.
 Source readLimited(std::istream& in, const std::string& name) {
-    std::string text(kMaxScenarioBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    constexpr std::size_t kPiece = 1u << 16;
+    std::string text;
+    while (in && text.size() <= kMaxScenarioBytes) {
+        const std::size_t size = text.size();
+        text.resize(size + std::min(kPiece, kMaxScenarioBytes + 1 - size));
+        in.read(text.data() + size, static_cast<std::streamsize>(text.size() - size));
+        text.resize(size + static_cast<std::size_t>(in.gcount()));
+    }
     if (text.size() > kMaxScenarioBytes) return {name, "", tooLarge(name)};
     if (in.bad()) return {name, "", name + ": cannot be read"};
     return {name, std::move(text), ""};
