@@ -31,14 +31,18 @@ json app(int pid) {
             {"windows", {{{"role", "AXWindow"}}}}};
 }
 
-// The user switches between four applications every millisecond.
-json manyEvents(int count) {
-    json scenario = {{"permission", true}, {"apps", json::array()}, {"events", json::array()}};
+// The user switches between four applications every millisecond, as a file's text: written
+// directly, so that no document of the million events raises the peak.
+std::string manyEventsText(int count) {
+    json scenario = {{"permission", true}, {"apps", json::array()}};
     for (int i = 0; i < 4; ++i) scenario["apps"].push_back(app(500 + i));
+    std::string text = scenario.dump();
+    text.pop_back();
+    text += R"(,"events":[)";
     for (int i = 0; i < count; ++i) {
-        scenario["events"].push_back({{"at", i * 0.001}, {"activate", 500 + i % 4}});
+        text += (i ? "," : "") + json{{"at", i * 0.001}, {"activate", 500 + i % 4}}.dump();
     }
-    return scenario;
+    return text + "]}";
 }
 
 // Every id made unique for the copy numbered `copy`, "#id" references with them.
@@ -93,8 +97,20 @@ void run(benchmark::State& state, const json& scenario) {
     state.counters["peakRssMB"] = peakRssMegabytes();
 }
 
+// As tarvello-sim reads a file: from the text, so no document of the million events is built.
 void millionEvents(benchmark::State& state) {
-    run(state, manyEvents(1'000'000));
+    const std::string text = manyEventsText(1'000'000);
+    tarvello::sim::keepRequestLog(false);
+    std::size_t requests = 0;
+    for (auto _ : state) {
+        const auto parsed = tarvello::runner::readScenario(text);
+        const auto result = tarvello::runner::runScenario(parsed, {}, "bench", nullptr);
+        requests = result.report["requests"].get<std::size_t>();
+    }
+    tarvello::sim::keepRequestLog(true);
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["textMB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peakRssMB"] = peakRssMegabytes();
 }
 BENCHMARK(millionEvents)->Name("Simulator/events:1000000")->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -163,17 +163,19 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         return 0;
     }
     if (line.explain) return explainFile(*line.explain, line.json, in, out, err);
-    const Source source = readSource(line.scenario, in);
+    Source source = readSource(line.scenario, in);
     std::string error = source.error;
-    std::optional<nlohmann::json> document;
+    ParsedScenario scenario;
     if (error.empty()) {
-        document = parseScenarioText(source.text, error);
-        if (!document) error = source.name + ": " + error;
+        scenario = readScenario(source.text);
+        // The run needs the scenario only; a large text would otherwise stay beside it.
+        std::string().swap(source.text);
+        if (!scenario.error.empty()) error = source.name + ": " + scenario.error;
     }
     if (error.empty() && line.report) error = reportFault(*line.report);
     RunResult result;
-    if (document && error.empty()) {
-        result = runScenario(std::move(*document), line.programArguments, source.name,
+    if (error.empty()) {
+        result = runScenario(scenario, line.programArguments, source.name,
                              line.quiet ? nullptr : &out, showsBold(out));
         if (!result.error.empty()) error = source.name + ": " + result.error;
     }

@@ -124,12 +124,13 @@ std::string Desktop::window(Pid pid, int number, const std::string& path,
 }
 
 std::string Desktop::launch(const Launch& launch, const std::string& path) {
-    const auto found = apps_.find(launch.app.pid);
+    const AppSetup& app = *launch.app;
+    const auto found = apps_.find(app.pid);
     if (found != apps_.end() && found->second.running) {
-        return member(path, "pid") + ": app " + pidText(launch.app.pid) + " is running already";
+        return member(path, "pid") + ": app " + pidText(app.pid) + " is running already";
     }
-    if (std::string error = load(launch.app); !error.empty()) return error;
-    sim::launchApplication(runningApplication(launch.app));
+    if (std::string error = load(app); !error.empty()) return error;
+    sim::launchApplication(runningApplication(app));
     return "";
 }
 

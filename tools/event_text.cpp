@@ -69,7 +69,7 @@ std::string describeEvent(const Event& event, const Desktop& desktop) {
     const auto name = [&desktop](Pid pid) { return desktop.appName(pid); };
     return std::visit(
         sim::Overloaded{
-            [](const Launch& a) { return "launch " + describeApp(a.app); },
+            [](const Launch& a) { return "launch " + describeApp(*a.app); },
             [&](const Terminate& a) { return name(a.pid) + " quits"; },
             [&](const Activate& a) { return "the user brings " + name(a.pid) + " to the front"; },
             [&](const OpenWindow& a) {

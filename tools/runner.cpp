@@ -10,7 +10,6 @@
 #include "platform/sim/world.h"
 #include "program_instance.h"
 #include "report.h"
-#include "scenario.h"
 #include "timeline.h"
 #include "user_actions.h"
 
@@ -64,9 +63,10 @@ class Run {
 
     nlohmann::json play(const std::vector<std::string>& arguments) {
         const long handlesBefore = sim::liveHandles().total();
-        for (const Event& event : scenario_.events) {
-            sim::submitWorld(event.at, [this, &event] { perform(event); });
-        }
+        const std::vector<Event>& events = scenario_.events;
+        sim::submitWorldSeries(
+            events.size(), [&events](std::size_t i) { return events[i].at; },
+            [this, &events](std::size_t i) { perform(events[i]); });
         sim::setAfterTaskHook([this] {
             if (timeline_) timeline_->afterTask(sim::lastTaskEnd());
         });
@@ -126,7 +126,10 @@ class Run {
 }  // namespace
 
 std::string checkScenario(const nlohmann::json& document) {
-    const ParsedScenario parsed = parseScenario(document);
+    return checkScenario(parseScenario(document));
+}
+
+std::string checkScenario(const ParsedScenario& parsed) {
     return parsed.error.empty() ? dryRun(parsed.scenario) : parsed.error;
 }
 
@@ -135,8 +138,13 @@ RunResult runScenario(nlohmann::json document, const std::vector<std::string>& p
     const ParsedScenario parsed = parseScenario(document);
     // The scenario holds what it needs; a large document would otherwise stay for the run.
     document = nullptr;
-    if (!parsed.error.empty()) return {parsed.error, nullptr};
-    if (std::string error = dryRun(parsed.scenario); !error.empty()) return {error, nullptr};
+    return runScenario(parsed, programArguments, title, timeline, boldTimeline);
+}
+
+RunResult runScenario(const ParsedScenario& parsed,
+                      const std::vector<std::string>& programArguments, const std::string& title,
+                      std::ostream* timeline, bool boldTimeline) {
+    if (std::string error = checkScenario(parsed); !error.empty()) return {error, nullptr};
     std::vector<std::string> arguments = parsed.scenario.arguments;
     arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
     Run run(parsed.scenario, timeline, title, boldTimeline);

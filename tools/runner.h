@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenario.h"
+
 namespace tarvello::runner {
 
 struct RunResult {
@@ -19,11 +21,15 @@ struct RunResult {
 // Why the scenario cannot run ("JSON.PATH: what is wrong"), or "" when it can: its fields, and
 // every change of the desktop applied in time order.
 std::string checkScenario(const nlohmann::json& document);
+std::string checkScenario(const ParsedScenario& parsed);
 
 // `programArguments` follow the scenario's own arguments for the first instance; `title` names
 // the scenario in the timeline, which goes to `timeline` when it is given.
 // `boldTimeline` is for a terminal that shows bold.
 RunResult runScenario(nlohmann::json document, const std::vector<std::string>& programArguments,
                       const std::string& title, std::ostream* timeline, bool boldTimeline = false);
+RunResult runScenario(const ParsedScenario& parsed,
+                      const std::vector<std::string>& programArguments, const std::string& title,
+                      std::ostream* timeline, bool boldTimeline = false);
 
 }  // namespace tarvello::runner

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scenario_parse.h"
+#include "scenario_source.h"
 #include "text_format.h"
 
 namespace tarvello::runner {
@@ -74,18 +75,38 @@ void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
     }
 }
 
-void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
+// Events read while the text was parsed, with the first fault among them.
+struct ReadEvents {
+    bool done = false;
+    FieldReader reader;
+    std::vector<Event> events;
+
+    void add(const json& event, std::size_t index) {
+        done = true;
+        if (reader.ok()) events.push_back(parseEvent(reader, event, item("events", index)));
+    }
+};
+
+void readEvents(FieldReader& reader, const json& document, ReadEvents& read, Scenario& scenario) {
     if (!document.contains("events")) return;
     const json& events = document["events"];
     if (!events.is_array()) {
         reader.fail("events", "expected an array");
         return;
     }
+    if (read.done) {
+        // The fault of an event counts only after those of the fields read before the events.
+        if (reader.ok() && !read.reader.ok()) reader = read.reader;
+        scenario.events = std::move(read.events);
+    }
     for (std::size_t i = 0; i < events.size() && reader.ok(); ++i) {
         scenario.events.push_back(parseEvent(reader, events[i], item("events", i)));
     }
-    std::stable_sort(scenario.events.begin(), scenario.events.end(),
-                     [](const Event& a, const Event& b) { return a.at < b.at; });
+    const auto earlier = [](const Event& a, const Event& b) { return a.at < b.at; };
+    // Most scenarios list their events in time order already.
+    if (!std::is_sorted(scenario.events.begin(), scenario.events.end(), earlier)) {
+        std::stable_sort(scenario.events.begin(), scenario.events.end(), earlier);
+    }
 }
 
 void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
@@ -98,9 +119,7 @@ void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
     }
 }
 
-}  // namespace
-
-ParsedScenario parseScenario(const json& document) {
+ParsedScenario parseDocument(const json& document, ReadEvents& events) {
     ParsedScenario parsed;
     FieldReader reader;
     Scenario& scenario = parsed.scenario;
@@ -114,11 +133,27 @@ ParsedScenario parseScenario(const json& document) {
         readLoginItem(reader, document, scenario.loginItem);
         readBundle(reader, document, scenario);
         readApps(reader, document, scenario);
-        readEvents(reader, document, scenario);
+        readEvents(reader, document, events, scenario);
         readUntil(reader, document, scenario);
     }
     if (!reader.ok()) parsed.error = reader.error();
     return parsed;
+}
+
+}  // namespace
+
+ParsedScenario parseScenario(const json& document) {
+    ReadEvents none;
+    return parseDocument(document, none);
+}
+
+ParsedScenario readScenario(const std::string& text) {
+    ReadEvents events;
+    std::string error;
+    const std::optional<json> document = parseScenarioText(
+        text, error, [&events](json&& event, std::size_t index) { events.add(event, index); });
+    if (!document) return {{}, error};
+    return parseDocument(*document, events);
 }
 
 }  // namespace tarvello::runner

@@ -5,6 +5,7 @@
 // the JSON path where it sits.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -40,8 +41,9 @@ struct AppSetup {
 };
 
 // The actions of events; a window is named by its number in its application (see the format).
+// Shared and never changed: most events are small, and a launch would make every one as large.
 struct Launch {
-    AppSetup app;
+    std::shared_ptr<const AppSetup> app;
 };
 struct Terminate {
     Pid pid = 0;
@@ -103,7 +105,7 @@ using Action = std::variant<Launch, Terminate, Activate, OpenWindow, AddSheet, C
 
 struct Event {
     double at = 0.0;
-    Action action;
+    Action action = CloseHelp{};  // a launch always has its application
     std::string path;  // e.g. "events[3]"; the action's fields sit below path.<action name>
 };
 
@@ -135,5 +137,8 @@ struct ParsedScenario {
 };
 
 ParsedScenario parseScenario(const nlohmann::json& document);
+// The same from the scenario's text; each event is read as the text is parsed, so a long list
+// of events is never held as a document as well. The error may be "not valid JSON: …".
+ParsedScenario readScenario(const std::string& text);
 
 }  // namespace tarvello::runner

@@ -130,7 +130,8 @@ Action closeHelp(FieldReader& reader, const json& value, const std::string& path
 
 Action parseAction(FieldReader& reader, const std::string& name, const json& value,
                    const std::string& path) {
-    if (name == "launch") return Launch{parseApp(reader, value, path)};
+    if (name == "launch")
+        return Launch{std::make_shared<const AppSetup>(parseApp(reader, value, path))};
     if (name == "terminate") return Terminate{pidOf(reader, value, path)};
     if (name == "activate") return Activate{pidOf(reader, value, path)};
     if (name == "open") return openWindow(reader, value, path);

@@ -1,5 +1,6 @@
 #include "scenario_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,11 +21,17 @@ std::string tooLarge(const std::string& name) {
     return name + ": larger than the limit of " + std::to_string(kMaxScenarioBytes >> 20) + " MiB";
 }
 
-// Reads at most one byte more than the limit, so an endless stream ends.
+// Reads at most one byte more than the limit, so an endless stream ends; in pieces, so that a
+// small file costs a small buffer.
 Source readLimited(std::istream& in, const std::string& name) {
-    std::string text(kMaxScenarioBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    constexpr std::size_t kPiece = 1u << 16;
+    std::string text;
+    while (in && text.size() <= kMaxScenarioBytes) {
+        const std::size_t size = text.size();
+        text.resize(size + std::min(kPiece, kMaxScenarioBytes + 1 - size));
+        in.read(text.data() + size, static_cast<std::streamsize>(text.size() - size));
+        text.resize(size + static_cast<std::size_t>(in.gcount()));
+    }
     if (text.size() > kMaxScenarioBytes) return {name, "", tooLarge(name)};
     if (in.bad()) return {name, "", name + ": cannot be read"};
     return {name, std::move(text), ""};
@@ -38,7 +45,8 @@ class TrackingReader : public nlohmann::json_sax<json> {
         std::string message;
     };
 
-    explicit TrackingReader(json& document) : dom_(document) {}
+    TrackingReader(json& document, const EventSink& events)
+        : document_(document), events_(events), dom_(document) {}
 
     bool null() override { return value(dom_.null()); }
     bool boolean(bool v) override { return value(dom_.boolean(v)); }
@@ -54,16 +62,20 @@ class TrackingReader : public nlohmann::json_sax<json> {
         return dom_.start_object(size);
     }
     bool key(string_t& name) override {
-        Frame& frame = frames_.back();
+        Frame& frame = frames_[depth_ - 1];
         frame.key = name;
         // A key given twice would leave only its last value, silently.
-        if (!frame.keys.insert(name).second) refuse("key given twice");
+        if (!frame.addKey(name)) refuse("key given twice");
         return dom_.key(name);
     }
     bool end_object() override { return close(dom_.end_object()); }
     bool start_array(std::size_t size) override {
+        const bool topEvents =
+            events_ && depth_ == 1 && !frames_[0].array && frames_[0].key == "events";
         open(true);
-        return dom_.start_array(size);
+        const bool result = dom_.start_array(size);
+        if (topEvents) eventArray_ = &document_["events"];
+        return result;
     }
     bool end_array() override { return close(dom_.end_array()); }
     bool parse_error(std::size_t position, const std::string& token,
@@ -76,19 +88,44 @@ class TrackingReader : public nlohmann::json_sax<json> {
 
     std::string path() const {
         std::string at;
-        for (const Frame& frame : frames_) {
+        for (std::size_t i = 0; i < depth_; ++i) {
+            const Frame& frame = frames_[i];
             at = frame.array ? sim::item(at, frame.index) : sim::member(at, frame.key);
         }
         return at;
     }
 
   private:
+    // Frames are kept when their level closes and reused by the next one, with their buffers: an
+    // event then costs no allocation of its own here.
     struct Frame {
-        bool array;
-        std::size_t index;
+        bool array = false;
+        std::size_t index = 0;
         std::string key;
-        std::set<std::string> keys;
+        // Most objects have a few keys, looked up in a list; a large one adds a set.
+        std::vector<std::string> few;
+        std::set<std::string> many;
+
+        void reset(bool isArray) {
+            array = isArray;
+            index = 0;
+            few.clear();
+            many.clear();
+        }
+
+        bool addKey(const std::string& name) {
+            if (!many.empty()) return many.insert(name).second;
+            if (std::find(few.begin(), few.end(), name) != few.end()) return false;
+            if (few.size() < kFewKeys) {
+                few.push_back(name);
+            } else {
+                many.insert(few.begin(), few.end());
+                many.insert(name);
+            }
+            return true;
+        }
     };
+    static constexpr std::size_t kFewKeys = 16;
 
     [[noreturn]] void refuse(const std::string& what) const {
         const std::string at = path();
@@ -96,24 +133,40 @@ class TrackingReader : public nlohmann::json_sax<json> {
     }
 
     void open(bool array) {
-        if (frames_.size() >= static_cast<std::size_t>(sim::kNestingLimit)) {
+        if (depth_ >= static_cast<std::size_t>(sim::kNestingLimit)) {
             refuse("nested deeper than " + std::to_string(sim::kNestingLimit) + " levels");
         }
-        frames_.push_back({array, 0, "", {}});
+        if (depth_ == frames_.size()) frames_.emplace_back();
+        frames_[depth_++].reset(array);
     }
 
     bool close(bool result) {
-        frames_.pop_back();
+        if (frames_[depth_ - 1].array && eventArray_ && depth_ == 2) eventArray_ = nullptr;
+        --depth_;
         return value(result);
     }
 
     bool value(bool result) {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+        if (depth_ == 0 || !frames_[depth_ - 1].array) return result;
+        if (eventArray_ && depth_ == 2) takeEvent();
+        ++frames_[depth_ - 1].index;
         return result;
     }
 
+    // The parser only ever appends to the array, so its last item can go as soon as it is whole.
+    void takeEvent() {
+        auto& items = eventArray_->get_ref<json::array_t&>();
+        json event = std::move(items.back());
+        items.pop_back();
+        events_(std::move(event), frames_[depth_ - 1].index);
+    }
+
+    json& document_;
+    const EventSink& events_;
+    json* eventArray_ = nullptr;
     nlohmann::detail::json_sax_dom_parser<json> dom_;
     std::vector<Frame> frames_;
+    std::size_t depth_ = 0;  // frames_ in use
 };
 
 // "line 3, column 5: syntax error …" from the parser's message, which begins with its own
@@ -151,9 +204,10 @@ Source readScenarioStream(std::istream& in, const std::string& name) {
     return readLimited(in, name);
 }
 
-std::optional<json> parseScenarioText(const std::string& text, std::string& error) {
+std::optional<json> parseScenarioText(const std::string& text, std::string& error,
+                                      const EventSink& events) {
     json document;
-    TrackingReader reader(document);
+    TrackingReader reader(document, events);
     try {
         json::sax_parse(text, &reader);
         return document;

@@ -4,6 +4,7 @@
 // the file is, how large, keys given twice, nesting and numbers beyond range.
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -24,7 +25,12 @@ struct Source {
 Source readScenarioFile(const std::string& path);
 Source readScenarioStream(std::istream& in, const std::string& name);
 
+// Takes each item of the top-level "events" array, with its index, as soon as it is read; the
+// document keeps an empty array. A million events then never stand as one document.
+using EventSink = std::function<void(nlohmann::json&& event, std::size_t index)>;
+
 // The document, or nullopt with `error` set to "not valid JSON: …" or "PATH: what is wrong".
-std::optional<nlohmann::json> parseScenarioText(const std::string& text, std::string& error);
+std::optional<nlohmann::json> parseScenarioText(const std::string& text, std::string& error,
+                                                const EventSink& events = nullptr);
 
 }  // namespace tarvello::runner

@@ -37,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     error = runner::checkScenario(*document);
     if (!error.empty()) expectOneLine(error, "the scenario reader");
+    // Events read while the text is parsed must meet the same faults, in the same order.
+    const std::string streamed = runner::checkScenario(runner::readScenario(text));
+    if (streamed != error) {
+        std::fprintf(stderr, "read from the text: \"%s\"; from the document: \"%s\"\n",
+                     runner::printable(streamed).c_str(), runner::printable(error).c_str());
+        std::abort();
+    }
     sim::resetWorld();
     const sim::LoadResult loaded = sim::loadApplication(431, *document);
     if (!loaded) expectOneLine(loaded.error, "the element reader");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -66,12 +67,16 @@ Scheduler& scheduler() {
 
 void refreshHead(int queue, QueueState& state) {
     auto& heads = scheduler().heads;
+    std::optional<HeadKey> key;
+    if (!state.heap.empty()) {
+        const PendingTask& head = state.heap.front();
+        key = HeadKey{std::max(head.due, state.busyUntil), head.due, head.sequence, queue};
+    }
+    // Most pushes leave a queue's head where it was.
+    if (key == state.key) return;
     if (state.key) heads.erase(*state.key);
-    state.key.reset();
-    if (state.heap.empty()) return;
-    const PendingTask& head = state.heap.front();
-    state.key = HeadKey{std::max(head.due, state.busyUntil), head.due, head.sequence, queue};
-    heads.insert(*state.key);
+    state.key = key;
+    if (key) heads.insert(*key);
 }
 
 void runDeferred() {
@@ -80,13 +85,36 @@ void runDeferred() {
     for (auto& action : actions) action();
 }
 
-void push(int queue, double due, int instance, std::function<void()> task) {
+void pushTask(int queue, PendingTask task) {
     auto& s = scheduler();
     auto& state = s.queues[queue];
-    state.heap.push_back({due, s.nextSequence++, s.runningTask, instance, std::move(task)});
+    state.heap.push_back(std::move(task));
     std::push_heap(state.heap.begin(), state.heap.end(), dueLater);
     ++s.pendingCount;
     refreshHead(queue, state);
+}
+
+void push(int queue, double due, int instance, std::function<void()> task) {
+    auto& s = scheduler();
+    pushTask(queue, {due, s.nextSequence++, s.runningTask, instance, std::move(task)});
+}
+
+// The rest of a series of world tasks from item `next`, which takes the sequence number it
+// would have had if the whole series had been queued at once, and no submitting task.
+struct WorldSeries {
+    std::size_t count;
+    std::uint64_t firstSequence;
+    std::function<double(std::size_t)> due;
+    std::function<void(std::size_t)> task;
+};
+
+void queueSeriesItem(const std::shared_ptr<const WorldSeries>& series, std::size_t next) {
+    if (next >= series->count) return;
+    pushTask(kMainQueue,
+             {series->due(next), series->firstSequence + next, 0, kWorldInstance, [series, next] {
+                  queueSeriesItem(series, next + 1);
+                  series->task(next);
+              }});
 }
 
 // The start of the task that runs next; none when nothing is pending.
@@ -193,6 +221,15 @@ void submit(int queue, double due, std::function<void()> task) {
 
 void submitWorld(double due, std::function<void()> task) {
     push(kMainQueue, due, kWorldInstance, std::move(task));
+}
+
+void submitWorldSeries(std::size_t count, std::function<double(std::size_t)> due,
+                       std::function<void(std::size_t)> task) {
+    auto& s = scheduler();
+    const auto series =
+        std::make_shared<const WorldSeries>(count, s.nextSequence, std::move(due), std::move(task));
+    s.nextSequence += count;
+    queueSeriesItem(series, 0);
 }
 
 void afterCurrentTask(std::function<void()> action) {

@@ -9,6 +9,7 @@
 // then in the order they were submitted. While a task runs, sim::now() is that task's own clock;
 // anything it posts is due from that moment.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +51,11 @@ void dropInstanceTasks(int instance);
 // belong to no program instance and outlive every one of them.
 inline constexpr int kWorldInstance = 0;
 void submitWorld(double due, std::function<void()> task);
+// `count` world tasks with due times in order, `due(i)` and `task(i)`: each is queued only when
+// the one before it starts, so a million of them never wait in the queue together, yet they run
+// exactly as if all had been submitted now.
+void submitWorldSeries(std::size_t count, std::function<double(std::size_t)> due,
+                       std::function<void(std::size_t)> task);
 
 // Runs `action` once the running task has returned, or before the next task when none runs:
 // a program that asks to end still finishes the code that asked.
