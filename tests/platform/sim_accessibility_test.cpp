@@ -69,6 +69,37 @@ TEST_F(AccessibilityTest, ReadsGiveTheLoadedTree) {
     EXPECT_EQ(requests().back().attribute, "AXSubrole");
 }
 
+// Past the first few attributes an element keeps them elsewhere; every one must still answer.
+TEST_F(AccessibilityTest, AnElementWithEveryKeyAnswersEachAttribute) {
+    load(kPid, json::parse(R"({"windows": [{
+        "id": "e", "role": "AXScrollBar", "subrole": "AXSub", "identifier": "scroller",
+        "orientation": "AXHorizontalOrientation", "value": 0.5, "horizontalScrollBar": 7,
+        "children": [{"id": "child"}]}]})"));
+    const Element element = elementFor(findElement(kPid, "e"));
+    const auto text = [&element](const char* attribute) {
+        return std::get<std::string>(platform::copyAttributeValue(element, attribute));
+    };
+    const auto number = [&element](const char* attribute) {
+        return std::get<double>(platform::copyAttributeValue(element, attribute));
+    };
+    EXPECT_EQ(text("AXRole"), "AXScrollBar");
+    EXPECT_EQ(text("AXSubrole"), "AXSub");
+    EXPECT_EQ(text("AXIdentifier"), "scroller");
+    EXPECT_EQ(text("AXOrientation"), "AXHorizontalOrientation");
+    EXPECT_EQ(number("AXValue"), 0.5);
+    EXPECT_EQ(number("AXHorizontalScrollBar"), 7.0);
+    const auto children =
+        std::get<ElementList>(platform::copyAttributeValue(element, "AXChildren"));
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(nodeOf(children[0]), findElement(kPid, "child"));
+
+    ASSERT_EQ(platform::setAttributeValue(element, "AXValue", 1.0), platform::kAXErrorSuccess);
+    ASSERT_EQ(platform::setAttributeValue(element, "AXSize", 2.0), platform::kAXErrorSuccess);
+    EXPECT_EQ(number("AXValue"), 1.0);
+    EXPECT_EQ(number("AXSize"), 2.0);
+    EXPECT_EQ(text("AXRole"), "AXScrollBar");
+}
+
 struct FaultCase {
     const char* name;
     json element;
