@@ -143,9 +143,15 @@ using Kind = OpaqueElement::Kind;
 namespace {
 
 // Under AddressSanitizer every handle gets memory of its own, so a use after the last release
-// is still caught.
+// is still caught. GCC names it one way, Clang the other.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kReuseHandleMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReuseHandleMemory = false;
+#else
+constexpr bool kReuseHandleMemory = true;
+#endif
 #else
 constexpr bool kReuseHandleMemory = true;
 #endif
