@@ -226,8 +226,8 @@ void submitWorld(double due, std::function<void()> task) {
 void submitWorldSeries(std::size_t count, std::function<double(std::size_t)> due,
                        std::function<void(std::size_t)> task) {
     auto& s = scheduler();
-    const auto series =
-        std::make_shared<const WorldSeries>(count, s.nextSequence, std::move(due), std::move(task));
+    const auto series = std::make_shared<const WorldSeries>(
+        WorldSeries{count, s.nextSequence, std::move(due), std::move(task)});
     s.nextSequence += count;
     queueSeriesItem(series, 0);
 }
