@@ -140,46 +140,6 @@ namespace tarvello::platform {
 using sim::live;
 using Kind = OpaqueElement::Kind;
 
-namespace {
-
-// Under AddressSanitizer every handle gets memory of its own, so a use after the last release
-// is still caught. GCC names it one way, Clang the other.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReuseHandleMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kReuseHandleMemory = false;
-#else
-constexpr bool kReuseHandleMemory = true;
-#endif
-#else
-constexpr bool kReuseHandleMemory = true;
-#endif
-
-// The simulated desktop runs on one thread.
-std::vector<void*>& freeHandleMemory() {
-    static auto* memory = new std::vector<void*>;  // never destroyed, as handles may outlive it
-    return *memory;
-}
-
-}  // namespace
-
-void* OpaqueElement::operator new(std::size_t size) {
-    std::vector<void*>& memory = freeHandleMemory();
-    if (!kReuseHandleMemory || memory.empty()) return ::operator new(size);
-    void* reused = memory.back();
-    memory.pop_back();
-    return reused;
-}
-
-void OpaqueElement::operator delete(void* memory) {
-    if (kReuseHandleMemory) {
-        freeHandleMemory().push_back(memory);
-    } else {
-        ::operator delete(memory);
-    }
-}
-
 OpaqueElement* ElementTraits::retain(OpaqueElement* element) {
     return sim::retainHandle(element, live().elements);
 }

@@ -159,11 +159,6 @@ struct OpaqueElement {
     int references = 1;
     // A messaging timeout belongs to the handle, as it does to an AXUIElementRef.
     std::optional<float> timeout = std::nullopt;
-
-    // Every read of a list hands out a new handle for each element in it, so handles come and
-    // go by the million; their memory is reused rather than given back to the allocator.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory);
 };
 
 // Its end tells the observer's state that the handle is gone, so there is only ever one.
