@@ -18,11 +18,9 @@ constexpr const char* kSavePanelMarker = "save-panel";
 // Children are read down to this depth; an element one level deeper is only tested itself.
 constexpr int kDeepestSearchedLevel = 7;
 
-const std::string& stringOf(Answers& answers, const Element& element,
-                            const std::string& attribute) {
-    static const std::string none;
+std::string stringOf(Answers& answers, const Element& element, const std::string& attribute) {
     const std::string* text = std::get_if<std::string>(&answers.read(element, attribute));
-    return text ? *text : none;
+    return text ? *text : std::string();
 }
 
 bool isHorizontalScrollBar(Answers& answers, const Element& element) {
@@ -33,7 +31,7 @@ bool isHorizontalScrollBar(Answers& answers, const Element& element) {
 // Which test makes the element a file dialog, in the order they are made.
 FixStep fileDialogTest(Answers& answers, const Element& element) {
     if (roleOf(answers, element) == "AXSheet") return FixStep::windowIsSheet;
-    const std::string& identifier = stringOf(answers, element, "AXIdentifier");
+    const std::string identifier = stringOf(answers, element, "AXIdentifier");
     if (identifier.find(kOpenPanelMarker) != std::string::npos ||
         identifier.find(kSavePanelMarker) != std::string::npos) {
         return FixStep::windowHasPanelIdentifier;
@@ -99,19 +97,10 @@ bool scrollToRightEdge(Answers& answers, const Element& candidate) {
 }  // namespace
 
 const platform::Value& Answers::read(const Element& element, const std::string& attribute) {
-    Known& known = values_[element];
-    for (std::size_t i = 0; i < known.count; ++i) {
-        if (known.inside[i].first == attribute) return known.inside[i].second;
-    }
-    if (known.count < Known::kInside) {
-        auto& slot = known.inside[known.count++];
-        slot = {attribute, platform::copyAttributeValue(element, attribute)};
-        return slot.second;
-    }
-    auto found = known.more.find(attribute);
-    if (found == known.more.end()) {
-        found =
-            known.more.emplace(attribute, platform::copyAttributeValue(element, attribute)).first;
+    std::map<std::string, platform::Value>& known = values_[element];
+    auto found = known.find(attribute);
+    if (found == known.end()) {
+        found = known.emplace(attribute, platform::copyAttributeValue(element, attribute)).first;
     }
     return found->second;
 }
@@ -135,7 +124,7 @@ bool isFileDialog(Answers& answers, const Element& element) {
 }
 
 Element findBrowser(Answers& answers, const Element& element, int depth) {
-    const std::string& role = roleOf(answers, element);
+    const std::string role = roleOf(answers, element);
     if (role == "AXBrowser") {
         traceFix(FixStep::browser, element, depth);
         return element;
@@ -173,7 +162,7 @@ Element horizontalScrollBar(Answers& answers, const Element& browser) {
     return {};
 }
 
-const std::string& roleOf(Answers& answers, const Element& element) {
+std::string roleOf(Answers& answers, const Element& element) {
     return stringOf(answers, element, "AXRole");
 }
 

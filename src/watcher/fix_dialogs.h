@@ -3,8 +3,6 @@
 // Recognises an application's Open/Save dialogs and sheets and scrolls their column browser
 // to the right edge. Reads and writes no state of its own.
 
-#include <array>
-#include <cstddef>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -28,19 +26,12 @@ inline constexpr float kMessagingTimeout = 0.25f;
 // handles, so it lives only as long as the call.
 class Answers {
   public:
-    // The reference stays valid for the life of the Answers.
     const platform::Value& read(const Element& element, const std::string& attribute);
 
   private:
-    // A check asks each element for a few attributes, so they sit inside the element's entry;
-    // any beyond go to a map. Neither moves once written.
-    struct Known {
-        static constexpr std::size_t kInside = 4;
-        std::array<std::pair<std::string, platform::Value>, kInside> inside;
-        std::size_t count = 0;
-        std::map<std::string, platform::Value> more;
-    };
-    std::unordered_map<Element, Known, platform::ElementHash, platform::SameElement> values_;
+    std::unordered_map<Element, std::map<std::string, platform::Value>, platform::ElementHash,
+                       platform::SameElement>
+        values_;
 };
 
 // Scrolls every file dialog of pid in column view to its right edge; true when a write took.
@@ -51,8 +42,8 @@ bool isFileDialog(Answers& answers, const Element& element);
 Element findBrowser(Answers& answers, const Element& element, int depth);
 // The browser's horizontal scroll bar; empty when there is none.
 Element horizontalScrollBar(Answers& answers, const Element& browser);
-// "AXRole" when it reads as a string, else ""; valid as long as the Answers.
-const std::string& roleOf(Answers& answers, const Element& element);
+// "AXRole" when it reads as a string, else "".
+std::string roleOf(Answers& answers, const Element& element);
 // "AXChildren" when it reads as a list of elements, else an empty list.
 const ElementList& childrenOf(Answers& answers, const Element& element);
 
