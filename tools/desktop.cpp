@@ -134,13 +134,18 @@ std::string Desktop::launch(const Launch& launch, const std::string& path) {
     return "";
 }
 
-std::string Desktop::terminate(Pid pid, const std::string& path) {
+// The application ends: `tell` says how the workspace hears of it, then its elements go.
+std::string Desktop::end(Pid pid, const std::string& path, void (*tell)(Pid)) {
     std::string error;
     if (!runningApp(pid, path, error)) return error;
     apps_[pid].running = false;
-    sim::quitApplication(pid);
+    tell(pid);
     sim::removeApplication(pid);
     return "";
+}
+
+std::string Desktop::terminate(Pid pid, const std::string& path) {
+    return end(pid, path, sim::quitApplication);
 }
 
 std::string Desktop::activate(Pid pid, const std::string& path) {
@@ -199,12 +204,7 @@ std::string Desktop::set(const SetValue& set, const std::string& path) {
 
 // Gone without a word: the workspace forgets it, and nothing tells the program.
 std::string Desktop::vanish(Pid pid, const std::string& path) {
-    std::string error;
-    if (!runningApp(pid, path, error)) return error;
-    apps_[pid].running = false;
-    sim::vanishApplication(pid);
-    sim::removeApplication(pid);
-    return "";
+    return end(pid, path, sim::vanishApplication);
 }
 
 std::string Desktop::unresponsive(const SetUnresponsive& set, const std::string& path) {

@@ -39,6 +39,7 @@ class Desktop {
     const App* runningApp(Pid pid, const std::string& pidPath, std::string& error) const;
     std::string window(Pid pid, int number, const std::string& path, sim::NodePtr& found) const;
     std::string launch(const Launch& launch, const std::string& path);
+    std::string end(Pid pid, const std::string& path, void (*tell)(Pid));
     std::string terminate(Pid pid, const std::string& path);
     std::string activate(Pid pid, const std::string& path);
     std::string open(const OpenWindow& open, const std::string& path);
