@@ -1,6 +1,9 @@
 #include "watcher/fix_dialogs.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "platform/fix_trace.h"
@@ -18,9 +21,45 @@ constexpr const char* kSavePanelMarker = "save-panel";
 // Children are read down to this depth; an element one level deeper is only tested itself.
 constexpr int kDeepestSearchedLevel = 7;
 
+// The answers one fixDialogs call has had. Each read is a round trip to the application, and
+// the search meets many elements more than once (a sheet is both a window and its window's
+// child, every role is asked by more than one step), so each attribute of an element is asked
+// once and every later use takes that first answer, a failure included. It holds element
+// handles, so it lives only as long as the call.
+class Answers {
+  public:
+    const platform::Value& read(const Element& element, const std::string& attribute);
+
+  private:
+    std::unordered_map<Element, std::map<std::string, platform::Value>, platform::ElementHash,
+                       platform::SameElement>
+        values_;
+};
+
 std::string stringOf(Answers& answers, const Element& element, const std::string& attribute) {
     const std::string* text = std::get_if<std::string>(&answers.read(element, attribute));
     return text ? *text : std::string();
+}
+
+const platform::Value& Answers::read(const Element& element, const std::string& attribute) {
+    std::map<std::string, platform::Value>& known = values_[element];
+    auto found = known.find(attribute);
+    if (found == known.end()) {
+        found = known.emplace(attribute, platform::copyAttributeValue(element, attribute)).first;
+    }
+    return found->second;
+}
+
+// "AXRole" when it reads as a string, else "".
+std::string roleOf(Answers& answers, const Element& element) {
+    return stringOf(answers, element, "AXRole");
+}
+
+// "AXChildren" when it reads as a list of elements, else an empty list.
+const ElementList& childrenOf(Answers& answers, const Element& element) {
+    static const ElementList none;
+    const ElementList* children = std::get_if<ElementList>(&answers.read(element, "AXChildren"));
+    return children ? *children : none;
 }
 
 bool isHorizontalScrollBar(Answers& answers, const Element& element) {
@@ -76,53 +115,7 @@ bool moveToRightEdge(const Element& bar, const platform::Value& value) {
     return result == platform::kAXErrorSuccess;
 }
 
-// True when the candidate's browser was scrolled to its right edge by this call.
-bool scrollToRightEdge(Answers& answers, const Element& candidate) {
-    traceFix(FixStep::candidate, candidate);
-    Element browser = findBrowser(answers, candidate, 0);
-    if (!browser) {
-        traceFix(FixStep::noBrowser, candidate);
-        return false;
-    }
-    Element bar = horizontalScrollBar(answers, browser);
-    if (!bar) {
-        traceFix(FixStep::noScrollBar, browser);
-        return false;
-    }
-    // Asked afresh each time: an earlier candidate of this call may be the same dialog and
-    // have just written it.
-    return moveToRightEdge(bar, platform::copyAttributeValue(bar, "AXValue"));
-}
-
-}  // namespace
-
-const platform::Value& Answers::read(const Element& element, const std::string& attribute) {
-    std::map<std::string, platform::Value>& known = values_[element];
-    auto found = known.find(attribute);
-    if (found == known.end()) {
-        found = known.emplace(attribute, platform::copyAttributeValue(element, attribute)).first;
-    }
-    return found->second;
-}
-
-bool fixDialogs(Pid pid) {
-    Element application = platform::createApplication(pid);
-    platform::setMessagingTimeout(application, kMessagingTimeout);
-    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
-    const ElementList* windowList = std::get_if<ElementList>(&windows);
-    if (!windowList) return false;
-    Answers answers;
-    bool fixed = false;
-    for (const Element& candidate : candidatesAmong(answers, *windowList)) {
-        if (scrollToRightEdge(answers, candidate)) fixed = true;
-    }
-    return fixed;
-}
-
-bool isFileDialog(Answers& answers, const Element& element) {
-    return fileDialogTest(answers, element) != FixStep::windowIsNoFileDialog;
-}
-
+// The first "AXBrowser" at or below element, searched depth-first; empty when there is none.
 Element findBrowser(Answers& answers, const Element& element, int depth) {
     const std::string role = roleOf(answers, element);
     if (role == "AXBrowser") {
@@ -144,6 +137,7 @@ Element findBrowser(Answers& answers, const Element& element, int depth) {
     return {};
 }
 
+// The browser's horizontal scroll bar; empty when there is none.
 Element horizontalScrollBar(Answers& answers, const Element& browser) {
     for (const Element& area : childrenOf(answers, browser)) {
         if (roleOf(answers, area) != "AXScrollArea") continue;
@@ -162,14 +156,38 @@ Element horizontalScrollBar(Answers& answers, const Element& browser) {
     return {};
 }
 
-std::string roleOf(Answers& answers, const Element& element) {
-    return stringOf(answers, element, "AXRole");
+// True when the candidate's browser was scrolled to its right edge by this call.
+bool scrollToRightEdge(Answers& answers, const Element& candidate) {
+    traceFix(FixStep::candidate, candidate);
+    Element browser = findBrowser(answers, candidate, 0);
+    if (!browser) {
+        traceFix(FixStep::noBrowser, candidate);
+        return false;
+    }
+    Element bar = horizontalScrollBar(answers, browser);
+    if (!bar) {
+        traceFix(FixStep::noScrollBar, browser);
+        return false;
+    }
+    // Asked afresh each time: an earlier candidate of this call may be the same dialog and
+    // have just written it.
+    return moveToRightEdge(bar, platform::copyAttributeValue(bar, "AXValue"));
 }
 
-const ElementList& childrenOf(Answers& answers, const Element& element) {
-    static const ElementList none;
-    const ElementList* children = std::get_if<ElementList>(&answers.read(element, "AXChildren"));
-    return children ? *children : none;
+}  // namespace
+
+bool fixDialogs(Pid pid) {
+    Element application = platform::createApplication(pid);
+    platform::setMessagingTimeout(application, kMessagingTimeout);
+    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
+    const ElementList* windowList = std::get_if<ElementList>(&windows);
+    if (!windowList) return false;
+    Answers answers;
+    bool fixed = false;
+    for (const Element& candidate : candidatesAmong(answers, *windowList)) {
+        if (scrollToRightEdge(answers, candidate)) fixed = true;
+    }
+    return fixed;
 }
 
 }  // namespace tarvello
