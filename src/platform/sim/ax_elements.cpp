@@ -87,7 +87,7 @@ void record(const char* operation, const platform::Element& element, const std::
             AXError result) {
     // Naming the element costs more than the request itself; a long run wants only the count.
     if (!requestsWatched()) {
-        ++world().requestCount;
+        countRequest();
         return;
     }
     const OpaqueElement* handle = element.get();
@@ -195,7 +195,7 @@ AXError uiElementGetPid(const Element& element, Pid* pid) {
 }
 
 Value copyAttributeValue(const Element& element, const std::string& attribute) {
-    Value value = Absent{};
+    Value value;
     copyAttributeValue(element, attribute, &value);
     return value;
 }
@@ -204,8 +204,8 @@ AXError copyAttributeValue(const Element& element, const std::string& attribute,
     sim::Node* node = nullptr;
     *value = Absent{};
     AXError result = sim::message(element, &node);
+    // A failed read leaves the value absent.
     if (result == kAXErrorSuccess) result = sim::read(*node, attribute, value);
-    if (result != kAXErrorSuccess) *value = Absent{};
     sim::record("copyAttributeValue", element, attribute, result);
     return result;
 }

@@ -139,12 +139,15 @@ bool requestsWatched() {
     return keptLog || world().requestListener;
 }
 
-void record(std::optional<Request> request) {
+void countRequest() {
+    ++world().requestCount;
+}
+
+void record(Request request) {
+    countRequest();
     World& w = world();
-    ++w.requestCount;
-    if (!request) return;
-    if (w.requestListener) w.requestListener(*request);
-    if (keptLog) w.requests.push_back(std::move(*request));
+    if (w.requestListener) w.requestListener(request);
+    if (keptLog) w.requests.push_back(std::move(request));
 }
 
 const std::vector<Write>& writes() {

@@ -193,9 +193,10 @@ AXError message(const platform::Element& element, Node** node);
 std::optional<double> numberIn(const Node& node);
 void record(const char* operation, const platform::Element& element, const std::string& attribute,
             AXError result);
-// Counts the request, shows it to the listener and keeps it while the log is kept; nullopt
-// when neither watches.
-void record(std::optional<Request> request);
+// Counts the request, shows it to the listener and keeps it while the log is kept.
+void record(Request request);
+// Only counts it: nobody watches requests.
+void countRequest();
 bool requestsWatched();
 // What the request log calls the element a handle names.
 std::string describe(const platform::OpaqueElement* handle);

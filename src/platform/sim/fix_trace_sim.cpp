@@ -37,13 +37,7 @@ namespace tarvello::platform {
 void traceFix(FixStep step, const Element& element, double number) {
     if (!sim::state().recording) return;
     const OpaqueElement* handle = element.get();
-    const sim::NodePtr node = sim::nodeOf(element);
-    const bool application = handle && handle->kind == OpaqueElement::Kind::application;
-    sim::state().entries.push_back({step, handle ? handle->pid : 0,
-                                    application ? "application"
-                                    : node      ? sim::nameOf(node)
-                                                : "",
-                                    number});
+    sim::state().entries.push_back({step, handle ? handle->pid : 0, sim::describe(handle), number});
 }
 
 }  // namespace tarvello::platform
