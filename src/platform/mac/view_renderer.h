@@ -53,8 +53,10 @@ void updateView(RenderedView& rendered, const View& view, unsigned fields);
 // Gives every control in the hierarchy its action from the tree, whose shape it has.
 void bindActions(RenderedView& rendered, const View& view);
 
-// A stack's children; `child` was rendered for `childView`.
-void insertChild(RenderedView& stack, std::size_t index, RenderedView child, const View& childView);
+// A stack's children. The inserted one is rendered from `stackView`'s child at `index`, inside
+// what the stack passes down.
+void insertChild(RenderedView& stack, const View& stackView, std::size_t index,
+                 const std::shared_ptr<OpenGroups>& openGroups);
 void removeChild(RenderedView& stack, std::size_t index);
 
 // Constrains inner to fill outer, less the insets.

@@ -564,8 +564,10 @@ void bindActions(RenderedView& rendered, const View& view) {
         bindActions(rendered.children[i], view.children[i]);
 }
 
-void insertChild(RenderedView& stack, std::size_t index, RenderedView child,
-                 const View& childView) {
+void insertChild(RenderedView& stack, const View& stackView, std::size_t index,
+                 const std::shared_ptr<OpenGroups>& openGroups) {
+    const View& childView = stackView.children.at(index);
+    RenderedView child = renderView(childView, stack.attributes, stackAxis(stackView), openGroups);
     insertArranged((NSStackView*)stack.view, child.outer, expandsHorizontally(childView), index);
     stack.children.insert(stack.children.begin() + static_cast<std::ptrdiff_t>(index),
                           std::move(child));

@@ -41,10 +41,6 @@ RenderedView& renderedAt(RenderedView& root, const ViewPath& path, std::size_t d
     return *rendered;
 }
 
-Axis axisOf(const View& stack) {
-    return stack.kind == ViewKind::hstack ? Axis::horizontal : Axis::vertical;
-}
-
 }  // namespace
 
 // The window and the live views of the tree it shows. Whoever holds it holds the NSWindow and
@@ -87,9 +83,7 @@ struct Window::Impl {
         const std::size_t index = path.back();
         if (change.kind != ViewChangeKind::insert) removeChild(stack, index);
         if (change.kind == ViewChangeKind::remove) return;
-        const View& child = stackView.children.at(index);
-        insertChild(stack, index,
-                    renderView(child, stack.attributes, axisOf(stackView), openGroups), child);
+        insertChild(stack, stackView, index, openGroups);
     }
 
     void replaceRoot(const View& next) {
