@@ -401,9 +401,8 @@ class Renderer {
                 [body removeFromSuperview];
             }
         };
-        setHandler(header.triangle, toggle);
         ((TarvelloDisclosureTitle*)header.label).clickAction =
-            [[TarvelloAction alloc] initWithHandler:toggle];
+            setHandler(header.triangle, std::move(toggle));
         out.view = group;
     }
 
