@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "platform/ui.h"
+
 // The target of a control or menu item whose action is a C++ function. A render that keeps the
 // control gives it the new tree's function.
 @interface TarvelloAction : NSObject
@@ -48,5 +50,8 @@ namespace tarvello::platform {
 // targets are held weakly. Returns the target, whose handler a later render may replace.
 TarvelloAction* setHandler(NSButton* button, std::function<void()> handler);
 TarvelloAction* setHandler(NSMenuItem* item, std::function<void()> handler);
+
+// A toggle's click: asks for the opposite of the state the tree shows.
+std::function<void()> toggleHandler(const View& view);
 
 }  // namespace tarvello::platform

@@ -119,4 +119,10 @@ TarvelloAction* setHandler(NSMenuItem* item, std::function<void()> handler) {
     return action;
 }
 
+std::function<void()> toggleHandler(const View& view) {
+    return [setOn = view.setOn, isOn = view.isOn] {
+        if (setOn) setOn(!isOn);
+    };
+}
+
 }  // namespace tarvello::platform

@@ -5,6 +5,7 @@
 
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
+#include "platform/mac/text_style.h"
 
 namespace tarvello::platform {
 
@@ -44,16 +45,14 @@ NSMenuItem* newItem(const View& row) {
 void show(NSMenuItem* item, const View& row) {
     item.identifier = identity(row);
     if (row.kind == ViewKind::divider) return;
-    item.title = toNSStringOrEmpty(plainText(row.text));
+    item.title = titleOf(row.text);
     const auto& shortcut = row.modifiers.keyEquivalent;
     item.keyEquivalent = shortcut ? toNSStringOrEmpty(shortcut->key) : @"";
     item.keyEquivalentModifierMask = shortcut ? modifierFlags(shortcut->modifiers) : 0;
     if (row.kind == ViewKind::button) {
         setHandler(item, row.action);
     } else if (row.kind == ViewKind::toggle) {
-        setHandler(item, [setOn = row.setOn, isOn = row.isOn] {
-            if (setOn) setOn(!isOn);
-        });
+        setHandler(item, toggleHandler(row));
         item.state = row.isOn ? NSControlStateValueOn : NSControlStateValueOff;
     }
 }

@@ -22,5 +22,7 @@ NSFont* fontFor(const TextAttributes& attributes, bool bold);
 NSColor* colorFor(Color color);
 // The text looked up and formatted, its **bold** runs in the bold font.
 NSMutableAttributedString* attributedText(const Text& text, const TextAttributes& attributes);
+// The text without emphasis, never nil: for titles AppKit draws in one font.
+NSString* titleOf(const Text& text);
 
 }  // namespace tarvello::platform

@@ -76,4 +76,8 @@ NSMutableAttributedString* attributedText(const Text& text, const TextAttributes
     return result;
 }
 
+NSString* titleOf(const Text& text) {
+    return toNSStringOrEmpty(plainText(text));
+}
+
 }  // namespace tarvello::platform

@@ -4,6 +4,7 @@
 
 #include "platform/mac/menu_renderer.h"
 #include "platform/mac/ns_string.h"
+#include "platform/mac/text_style.h"
 
 using tarvello::platform::Application;
 using tarvello::platform::MainMenu;
@@ -87,10 +88,10 @@ SEL selectorOf(StandardAction action) {
 NSMenu* mainMenuOf(const std::vector<MainMenu>& menus) {
     NSMenu* bar = [[NSMenu alloc] init];
     for (const MainMenu& menu : menus) {
-        NSString* title = toNSStringOrEmpty(plainText(menu.title));
+        NSString* title = titleOf(menu.title);
         NSMenu* submenu = [[NSMenu alloc] initWithTitle:title];
         for (const auto& item : menu.items) {
-            [submenu addItemWithTitle:toNSStringOrEmpty(plainText(item.title))
+            [submenu addItemWithTitle:titleOf(item.title)
                                action:selectorOf(item.action)
                         keyEquivalent:toNSStringOrEmpty(item.commandKey)];
         }

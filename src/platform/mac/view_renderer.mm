@@ -46,10 +46,6 @@ bool expandsHorizontally(const View& view) {
     return (frame && frame->maxWidth == kInfinity) || contentExpandsHorizontally(view);
 }
 
-NSString* titleOf(const Text& text) {
-    return toNSStringOrEmpty(plainText(text));
-}
-
 NSView* container() {
     NSView* view = [[NSView alloc] init];
     view.translatesAutoresizingMaskIntoConstraints = NO;
@@ -169,12 +165,6 @@ void showImage(NSImageView* image, const View& view) {
     image.image = view.imageSource == ImageSource::applicationIcon
                       ? NSApp.applicationIconImage
                       : [NSImage imageNamed:toNSStringOrEmpty(view.name)];
-}
-
-std::function<void()> toggleHandler(const View& view) {
-    return [setOn = view.setOn, isOn = view.isOn] {
-        if (setOn) setOn(!isOn);
-    };
 }
 
 std::function<void()> linkHandler(const View& view) {
