@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/accessibility.h"
+#include "platform/mac/ns_string.h"
 #include "watcher/fix_dialogs.h"
 
 #if !defined(TARVELLO_APP_BUNDLE) || !defined(TARVELLO_PANEL_HOST_BUNDLE)
@@ -27,15 +28,9 @@ namespace {
 
 using platform::Element;
 using platform::ElementList;
+using platform::toNSString;
+using platform::toStdString;
 using Clock = std::chrono::steady_clock;
-
-NSString* ns(const std::string& text) {
-    return [NSString stringWithUTF8String:text.c_str()];
-}
-std::string str(NSString* text) {
-    const char* bytes = text.UTF8String;  // NULL when the text cannot be converted
-    return bytes ? std::string(bytes) : std::string();
-}
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -59,8 +54,8 @@ class Child {
     Child(const std::string& executable, const std::vector<std::string>& arguments)
         : task_([[NSTask alloc] init]), output_(std::make_shared<Output>()) {
         NSMutableArray<NSString*>* list = [NSMutableArray array];
-        for (const std::string& argument : arguments) [list addObject:ns(argument)];
-        task_.executableURL = [NSURL fileURLWithPath:ns(executable)];
+        for (const std::string& argument : arguments) [list addObject:toNSString(argument)];
+        task_.executableURL = [NSURL fileURLWithPath:toNSString(executable)];
         task_.arguments = list;
         NSPipe* pipe = [NSPipe pipe];
         task_.standardOutput = pipe;
@@ -77,7 +72,7 @@ class Child {
         };
         NSError* error = nil;
         started_ = [task_ launchAndReturnError:&error];
-        EXPECT_TRUE(started_) << executable << ": " << str(error.description);
+        EXPECT_TRUE(started_) << executable << ": " << toStdString(error.description);
     }
     ~Child() {
         if (started_ && task_.running) [task_ terminate];
@@ -117,14 +112,15 @@ class Child {
 };
 
 std::string executableOf(const char* bundlePath) {
-    return str([NSBundle bundleWithPath:ns(bundlePath)].executablePath);
+    return toStdString([NSBundle bundleWithPath:toNSString(bundlePath)].executablePath);
 }
 
 // Deep enough that the column browser cannot show every column at once.
 std::string makeDeepFolder() {
-    std::string path = str(NSTemporaryDirectory()) + "tarvello-e2e-" + std::to_string(getpid());
+    std::string path =
+        toStdString(NSTemporaryDirectory()) + "tarvello-e2e-" + std::to_string(getpid());
     for (int level = 1; level <= 14; ++level) path += "/folder-at-level-" + std::to_string(level);
-    [NSFileManager.defaultManager createDirectoryAtPath:ns(path)
+    [NSFileManager.defaultManager createDirectoryAtPath:toNSString(path)
                             withIntermediateDirectories:YES
                                              attributes:nil
                                                   error:nil];
@@ -236,7 +232,8 @@ std::string viewModeSettings() {
         id value = CFBridgingRelease(
             CFPreferencesCopyValue((__bridge CFStringRef)key, kCFPreferencesAnyApplication,
                                    kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
-        out += str(key) + " = " + (value ? str([value description]) : "unset") + "; ";
+        out +=
+            toStdString(key) + " = " + (value ? toStdString([value description]) : "unset") + "; ";
     }
     return out;
 }
@@ -246,15 +243,15 @@ std::string viewModeSettings() {
 void saveTree(pid_t pid, const std::string& name) {
     const char* folder = std::getenv("TARVELLO_TREE_DIR");
     if (!folder) return;
-    const std::string tool = str([[NSBundle bundleWithPath:@TARVELLO_APP_BUNDLE]
-                                      .executablePath stringByDeletingLastPathComponent]) +
+    const std::string tool = toStdString([[NSBundle bundleWithPath:@TARVELLO_APP_BUNDLE]
+                                              .executablePath stringByDeletingLastPathComponent]) +
                              "/tarvello-capture";
     const std::string path = std::string(folder) + "/" + name;
     Child capture(tool, {std::to_string(pid), "--out", path + ".json"});
     EXPECT_TRUE(waitUntil([&] { return !capture.running(); }, 120.0)) << "tarvello-capture hangs";
     EXPECT_TRUE(capture.exitedCleanly()) << "tarvello-capture failed: " << capture.output();
     std::ofstream(path + ".macos-version")
-        << str(NSProcessInfo.processInfo.operatingSystemVersionString) << "\n";
+        << toStdString(NSProcessInfo.processInfo.operatingSystemVersionString) << "\n";
 }
 
 constexpr double kStartTimeout = 30.0;
@@ -309,7 +306,8 @@ std::vector<std::string> crashReportsSince(NSDate* start) {
             NSString* path = [folder stringByAppendingPathComponent:name];
             NSDate* modified = [NSFileManager.defaultManager attributesOfItemAtPath:path error:nil]
                                    .fileModificationDate;
-            if ([modified compare:start] != NSOrderedAscending) reports.push_back(str(path));
+            if ([modified compare:start] != NSOrderedAscending)
+                reports.push_back(toStdString(path));
         }
     }
     return reports;

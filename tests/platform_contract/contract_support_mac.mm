@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/mac/menu_renderer.h"
+#include "platform/mac/ns_string.h"
 
 #ifndef TARVELLO_CONTRACT_HELPER
 #error "TARVELLO_CONTRACT_HELPER must name the helper application bundle"
@@ -27,16 +28,11 @@ namespace tarvello::contract {
 
 namespace {
 
+using platform::toNSString;
+using platform::toStdString;
+
 // Launch Services and the window server answer within seconds even on a loaded runner.
 constexpr double kLaunchTimeout = 30.0;
-
-NSString* ns(const std::string& text) {
-    return [NSString stringWithUTF8String:text.c_str()];
-}
-std::string str(NSString* text) {
-    const char* bytes = text.UTF8String;  // NULL when the text cannot be converted
-    return bytes ? std::string(bytes) : std::string();
-}
 
 std::vector<std::string>& writtenKeys() {
     static std::vector<std::string> keys;
@@ -60,7 +56,7 @@ void stopHelper(pid_t pid, bool force) {
 
 // Opens the helper through Launch Services, as the Finder would; nil when it did not start.
 NSRunningApplication* openHelper(bool activates) {
-    NSURL* url = [NSURL fileURLWithPath:ns(TARVELLO_CONTRACT_HELPER)];
+    NSURL* url = [NSURL fileURLWithPath:toNSString(TARVELLO_CONTRACT_HELPER)];
     NSWorkspaceOpenConfiguration* configuration = [NSWorkspaceOpenConfiguration configuration];
     configuration.activates = activates;
     // Shared with the completion handler, which runs on a queue of its own.
@@ -85,7 +81,7 @@ NSRunningApplication* openHelper(bool activates) {
         return nil;
     }
     if (!outcome->application) {
-        ADD_FAILURE() << "the helper did not open: " << str(outcome->error.description);
+        ADD_FAILURE() << "the helper did not open: " << toStdString(outcome->error.description);
     }
     return outcome->application;
 }
@@ -98,7 +94,7 @@ std::string keyText(NSMenuItem* item) {
     if (flags & NSEventModifierFlagOption) text += "⌥";
     if (flags & NSEventModifierFlagShift) text += "⇧";
     if (flags & NSEventModifierFlagCommand) text += "⌘";
-    return text + str(item.keyEquivalent.uppercaseString);
+    return text + toStdString(item.keyEquivalent.uppercaseString);
 }
 
 // The widest word of the label's text in its font: no wrapping label should be narrower.
@@ -124,11 +120,11 @@ bool clipped(NSTextField* field) {
 void collect(NSView* view, WindowContents& contents) {
     if (view.hiddenOrHasHiddenAncestor) return;
     if ([view isKindOfClass:[NSButton class]]) {
-        contents.controls.push_back(str(((NSButton*)view).title));
+        contents.controls.push_back(toStdString(((NSButton*)view).title));
     } else if ([view isKindOfClass:[NSTextField class]]) {
         NSTextField* field = (NSTextField*)view;
-        contents.texts.push_back(str(field.stringValue));
-        if (clipped(field)) contents.clippedTexts.push_back(str(field.stringValue));
+        contents.texts.push_back(toStdString(field.stringValue));
+        if (clipped(field)) contents.clippedTexts.push_back(toStdString(field.stringValue));
     }
     for (NSView* subview in view.subviews) collect(subview, contents);
 }
@@ -139,7 +135,7 @@ void beginTest() {}
 
 void endTest() {
     for (const std::string& key : writtenKeys())
-        [NSUserDefaults.standardUserDefaults removeObjectForKey:ns(key)];
+        [NSUserDefaults.standardUserDefaults removeObjectForKey:toNSString(key)];
     writtenKeys().clear();
     for (pid_t pid : startedHelpers()) stopHelper(pid, true);
     startedHelpers().clear();
@@ -216,10 +212,10 @@ void storeDefault(const std::string& key, const DefaultValue& value) {
             if constexpr (std::is_same_v<T, bool>) return @(v);
             if constexpr (std::is_same_v<T, long long>) return @(v);
             if constexpr (std::is_same_v<T, double>) return @(v);
-            if constexpr (std::is_same_v<T, std::string>) return ns(v);
+            if constexpr (std::is_same_v<T, std::string>) return toNSString(v);
         },
         value);
-    [NSUserDefaults.standardUserDefaults setObject:object forKey:ns(key)];
+    [NSUserDefaults.standardUserDefaults setObject:object forKey:toNSString(key)];
 }
 
 Helper launchHelper() {
@@ -230,7 +226,7 @@ Helper launchHelper() {
         ADD_FAILURE() << "the helper never finished launching";
         return {};
     }
-    return {app.processIdentifier, str(app.bundleURL.path), str(app.localizedName)};
+    return {app.processIdentifier, toStdString(app.bundleURL.path), toStdString(app.localizedName)};
 }
 
 void activateHelper(const Helper& helper) {
@@ -253,8 +249,8 @@ std::optional<int> permissionPromptsShown() {
 bool requireAccessibilityPermission() {
     if (AXIsProcessTrusted()) return true;
     std::ostringstream why;
-    why << "this process (" << str(NSProcessInfo.processInfo.arguments.firstObject) << ", pid "
-        << getpid() << ") does not hold the accessibility permission.\n";
+    why << "this process (" << toStdString(NSProcessInfo.processInfo.arguments.firstObject)
+        << ", pid " << getpid() << ") does not hold the accessibility permission.\n";
     const char* diagnostics = std::getenv("TARVELLO_GRANT_DIAGNOSTICS");
     if (!diagnostics) {
         why << "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";
@@ -277,7 +273,7 @@ std::vector<MenuRow> renderMenu(const platform::View& content) {
             rows.push_back({"", true, false, false, ""});
             continue;
         }
-        rows.push_back({str(item.title), false, item.state == NSControlStateValueOn,
+        rows.push_back({toStdString(item.title), false, item.state == NSControlStateValueOn,
                         static_cast<bool>(item.enabled), keyText(item)});
     }
     return rows;
@@ -286,7 +282,7 @@ std::vector<MenuRow> renderMenu(const platform::View& content) {
 WindowContents inspectWindow(const std::string& title) {
     WindowContents contents;
     for (NSWindow* window in NSApp.windows) {
-        if (![window.title isEqualToString:ns(title)]) continue;
+        if (![window.title isEqualToString:toNSString(title)]) continue;
         contents.found = true;
         [window.contentView layoutSubtreeIfNeeded];
         collect(window.contentView, contents);
