@@ -33,7 +33,10 @@ tarvello_test_bundle(tarvello_panel_host PanelHost "Panel Host" ${TARVELLO_BUNDL
 # string table holds one entry that translates to something else.
 file(GLOB TARVELLO_CONTRACT_SOURCES CONFIGURE_DEPENDS tests/platform_contract/*_test.cpp)
 set(TARVELLO_CONTRACT_STRINGS ${CMAKE_CURRENT_BINARY_DIR}/contract/Localizable.strings)
-file(READ resources/en.lproj/Localizable.strings TARVELLO_STRINGS_TEXT)
+# Read when configuring, so a change to the table configures again.
+set(TARVELLO_STRINGS_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/resources/en.lproj/Localizable.strings)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARVELLO_STRINGS_SOURCE})
+file(READ ${TARVELLO_STRINGS_SOURCE} TARVELLO_STRINGS_TEXT)
 file(WRITE ${TARVELLO_CONTRACT_STRINGS}.in
     "${TARVELLO_STRINGS_TEXT}\n\"contract.translated\" = \"translated by the string table\";\n")
 configure_file(${TARVELLO_CONTRACT_STRINGS}.in ${TARVELLO_CONTRACT_STRINGS} COPYONLY)
