@@ -105,7 +105,11 @@ int explainFile(const std::string& file, bool asJson, std::istream& in, std::ost
     if (asJson) {
         out << explanationJson(explanation).dump(2) << "\n";
     } else {
-        printExplanation(explanation, out);
+        // Element names come from the file: shown escaped, as the timeline shows them.
+        std::ostringstream text;
+        printExplanation(explanation, text);
+        std::istringstream lines(text.str());
+        for (std::string line; std::getline(lines, line);) out << printable(line) << "\n";
     }
     return 0;
 }

@@ -37,6 +37,15 @@ std::string pidText(Pid pid) {
 
 }  // namespace
 
+std::string Desktop::setUpThrough(const Scenario& scenario) {
+    std::string error = setUp(scenario);
+    for (const Event& event : scenario.events) {
+        if (!error.empty()) break;
+        error = apply(event);
+    }
+    return error;
+}
+
 std::string Desktop::setUp(const Scenario& scenario) {
     sim::setTrusted(scenario.permission);
     setUpDefaults(scenario.defaults);

@@ -28,6 +28,8 @@ class Desktop {
     // below the event. Actions of the user in Tarvello's own menu and window are not changes
     // of the desktop and are left alone here.
     std::string apply(const Event& event);
+    // The start, then every event's change in time order, up to the first fault.
+    std::string setUpThrough(const Scenario& scenario);
 
     // Every application the scenario has named so far, running or not.
     const std::map<Pid, App>& apps() const { return apps_; }

@@ -137,10 +137,7 @@ std::string setUp(const json& document, Desktop& desktop, std::vector<Pid>& pids
     if (document.is_object() && hasAny(document, {"apps", "events", "permission"})) {
         const ParsedScenario parsed = parseScenario(document);
         if (!parsed.error.empty()) return parsed.error;
-        std::string error = desktop.setUp(parsed.scenario);
-        for (const Event& event : parsed.scenario.events) {
-            if (error.empty()) error = desktop.apply(event);
-        }
+        std::string error = desktop.setUpThrough(parsed.scenario);
         for (const auto& [pid, app] : desktop.apps()) {
             if (app.running) pids.push_back(pid);
         }

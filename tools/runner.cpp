@@ -22,11 +22,7 @@ namespace {
 std::string dryRun(const Scenario& scenario) {
     sim::resetWorld();
     Desktop desktop;
-    std::string error = desktop.setUp(scenario);
-    for (const Event& event : scenario.events) {
-        if (!error.empty()) break;
-        error = desktop.apply(event);
-    }
+    std::string error = desktop.setUpThrough(scenario);
     sim::resetWorld();
     return error;
 }
@@ -133,11 +129,10 @@ std::string checkScenario(const ParsedScenario& parsed) {
     return parsed.error.empty() ? dryRun(parsed.scenario) : parsed.error;
 }
 
-RunResult runScenario(nlohmann::json document, const std::vector<std::string>& programArguments,
-                      const std::string& title, std::ostream* timeline, bool boldTimeline) {
+RunResult runScenario(const nlohmann::json& document,
+                      const std::vector<std::string>& programArguments, const std::string& title,
+                      std::ostream* timeline, bool boldTimeline) {
     const ParsedScenario parsed = parseScenario(document);
-    // The scenario holds what it needs; a large document would otherwise stay for the run.
-    document = nullptr;
     return runScenario(parsed, programArguments, title, timeline, boldTimeline);
 }
 

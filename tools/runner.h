@@ -26,8 +26,9 @@ std::string checkScenario(const ParsedScenario& parsed);
 // `programArguments` follow the scenario's own arguments for the first instance; `title` names
 // the scenario in the timeline, which goes to `timeline` when it is given.
 // `boldTimeline` is for a terminal that shows bold.
-RunResult runScenario(nlohmann::json document, const std::vector<std::string>& programArguments,
-                      const std::string& title, std::ostream* timeline, bool boldTimeline = false);
+RunResult runScenario(const nlohmann::json& document,
+                      const std::vector<std::string>& programArguments, const std::string& title,
+                      std::ostream* timeline, bool boldTimeline = false);
 RunResult runScenario(const ParsedScenario& parsed,
                       const std::vector<std::string>& programArguments, const std::string& title,
                       std::ostream* timeline, bool boldTimeline = false);

@@ -1,4 +1,5 @@
 #include <deque>
+#include <unordered_map>
 
 #include "capture/capture.h"
 #include "platform/workspace.h"
@@ -90,20 +91,14 @@ class Walk {
                platform::kAXErrorCannotComplete;
     }
 
-    std::optional<std::size_t> find(const Element& element) const {
-        for (std::size_t i = 0; i < handles_.size(); ++i) {
-            if (platform::sameElement(handles_[i], element)) return i;
-        }
-        return std::nullopt;
-    }
-
     // The element's index; a new element is queued for reading, unless the limit is reached.
     std::optional<std::size_t> admit(const Element& element, int level) {
-        if (auto known = find(element)) return known;
+        if (auto known = indexOf_.find(element); known != indexOf_.end()) return known->second;
         if (handles_.size() >= capture_.limits.elements) {
             capture_.elementLimitReached = true;
             return std::nullopt;
         }
+        indexOf_.emplace(element, handles_.size());
         handles_.push_back(element);
         capture_.elements.emplace_back();
         queue_.push_back({handles_.size() - 1, level});
@@ -183,6 +178,9 @@ class Walk {
 
     CapturedApplication capture_;
     std::vector<Element> handles_;  // parallel to capture_.elements
+    // Each element seen, by the element it names: a panel lists some elements more than once.
+    std::unordered_map<Element, std::size_t, platform::ElementHash, platform::SameElement>
+        indexOf_;
     std::size_t windowCount_ = 0;   // the first elements are the windows
     std::deque<Queued> queue_;
     std::vector<PendingBar> pendingBars_;

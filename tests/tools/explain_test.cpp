@@ -163,6 +163,15 @@ TEST(Explain, TellsTheRunInWords) {
               std::string::npos);
 }
 
+TEST(Explain, ControlCharactersInNamesAreShownEscaped) {
+    json panel = window({{"identifier", "save-panel"}}, browser());
+    panel["id"] = "panel\x1b[2J";
+    const Output output = explainInput(panel.dump(), false);
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(output.out.find('\x1b'), std::string::npos) << output.out;
+    EXPECT_NE(output.out.find("panel\\x1b[2J"), std::string::npos) << output.out;
+}
+
 TEST(Explain, ReadsAWindowOrAScenarioAsWellAsACapture) {
     const json single = window({{"identifier", "save-panel"}}, browser());
     json scenario = json::parse(R"({

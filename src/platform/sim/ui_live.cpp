@@ -84,8 +84,9 @@ bool onScreen(const platform::Window::Impl& window, const ViewPath& path) {
     const View* view = &*window.content;
     for (std::size_t index : path) {
         if (view->kind == platform::ViewKind::disclosureGroup && index == 1 &&
-            !window.openGroups.contains(controlTitle(*view)))
+            !groupOpen(*view, window.openGroups)) {
             return false;
+        }
         view = &view->children.at(index);
     }
     return true;

@@ -81,7 +81,7 @@ class WindowRenderer {
 
     std::vector<std::string> group(const View& view) const {
         const std::string title = controlTitle(view);
-        if (!openGroups_.contains(title)) return {"▸ " + title};
+        if (!groupOpen(view, openGroups_)) return {"▸ " + title};
         std::vector<std::string> out{"▾ " + title};
         for (const std::string& line : lines(view.children[1])) out.push_back("  " + line);
         return out;
@@ -121,9 +121,8 @@ const View* find(const View& view, const std::string& title,
                  const std::set<std::string>& openGroups, int& skip) {
     if (clickable(view.kind) && controlTitle(view) == title && skip-- == 0) return &view;
     if (view.kind == ViewKind::disclosureGroup) {
-        return openGroups.contains(controlTitle(view))
-                   ? find(view.children[1], title, openGroups, skip)
-                   : nullptr;
+        return groupOpen(view, openGroups) ? find(view.children[1], title, openGroups, skip)
+                                           : nullptr;
     }
     for (const View& child : view.children) {
         if (const View* found = find(child, title, openGroups, skip)) return found;
@@ -136,6 +135,10 @@ const View* find(const View& view, const std::string& title,
 std::string controlTitle(const View& view) {
     return platform::plainText(view.kind == ViewKind::disclosureGroup ? view.children[0].text
                                                                       : view.text);
+}
+
+bool groupOpen(const View& group, const std::set<std::string>& openGroups) {
+    return openGroups.contains(controlTitle(group));
 }
 
 std::vector<std::string> renderMenu(const View& content) {
