@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "help/help_view.h"
 #include "menu/menu_content.h"
@@ -11,7 +11,7 @@
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
 #include "platform/ui_diff.h"
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 
 namespace tarvello {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "live_heap.h"
 #include "platform/sim/accessibility_sim.h"
@@ -17,7 +17,7 @@
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_sim.h"
 #include "platform/sim/world.h"
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 #include "watcher/watcher.h"
 
 namespace {

@@ -31,7 +31,7 @@ set_source_files_properties(${TARVELLO_STRINGS} PROPERTIES
 set(TARVELLO_EXECUTABLE Tarvello)
 configure_file(resources/Info.plist.in ${CMAKE_CURRENT_BINARY_DIR}/Info.plist @ONLY)
 
-add_executable(Tarvello MACOSX_BUNDLE src/app/main.cpp ${TARVELLO_RESOURCES} ${TARVELLO_STRINGS})
+add_executable(Tarvello MACOSX_BUNDLE src/main/main.cpp ${TARVELLO_RESOURCES} ${TARVELLO_STRINGS})
 target_link_libraries(Tarvello PRIVATE tarvello_core tarvello_mac)
 set_target_properties(Tarvello PROPERTIES
     OUTPUT_NAME ${TARVELLO_EXECUTABLE}

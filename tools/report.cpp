@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "help_window_state.h"
 #include "platform/defaults.h"

@@ -8,7 +8,7 @@
 #include "platform/sim/process_launch_sim.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 #include "report.h"
 #include "timeline.h"
 #include "user_actions.h"

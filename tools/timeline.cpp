@@ -1,6 +1,6 @@
 #include "timeline.h"
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "event_text.h"
 #include "help_window_state.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "help/help_window.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/process.h"
@@ -35,8 +34,9 @@ bool loginItemEnabled() {
 
 }  // namespace
 
-std::shared_ptr<Model> Model::create() {
+std::shared_ptr<Model> Model::create(ShowHelp showHelp) {
     std::shared_ptr<Model> model(new Model());
+    model->showHelp_ = std::move(showHelp);
     model->construct();
     return model;
 }
@@ -63,7 +63,11 @@ void Model::construct() {
 void Model::showHelpAtStart() {
     if (platform::boolForKey(kHelpShownKey) && !justGranted_) return;
     platform::setBoolForKey(true, kHelpShownKey);
-    platform::mainQueueAsync([model = shared_from_this()] { HelpWindow::shared().show(model); });
+    platform::mainQueueAsync([model = shared_from_this()] { model->showHelp(); });
+}
+
+void Model::showHelp() {
+    if (showHelp_) showHelp_(shared_from_this());
 }
 
 AppStatus Model::currentStatus() const {

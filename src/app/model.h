@@ -18,8 +18,12 @@ inline constexpr const char* kJustGrantedArgument = "--just-granted";
 
 class Model : public std::enable_shared_from_this<Model> {
   public:
+    // Opens the help window for a Model; the program's root hands it in, as the help window
+    // stands above the Model.
+    using ShowHelp = std::function<void(const std::shared_ptr<Model>&)>;
+
     // Use create(): the start-up steps need the Model to be shared already.
-    static std::shared_ptr<Model> create();
+    static std::shared_ptr<Model> create(ShowHelp showHelp = nullptr);
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
@@ -37,6 +41,8 @@ class Model : public std::enable_shared_from_this<Model> {
     void refreshLaunchAtLogin();
     void checkPermission();
     void relaunch(bool justGrantedFlag);
+    // Opens or re-shows the help window for this Model; nothing without a ShowHelp.
+    void showHelp();
 
     // Observers hear of each assignment to a published field before it is stored.
     Publisher& objectWillChange() { return objectWillChange_; }
@@ -57,6 +63,7 @@ class Model : public std::enable_shared_from_this<Model> {
     bool launchAtLogin_ = false;
     bool justGranted_ = false;
     std::shared_ptr<platform::RepeatingTimer> timer_;
+    ShowHelp showHelp_;
 };
 
 }  // namespace tarvello

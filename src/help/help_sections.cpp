@@ -2,7 +2,7 @@
 // and "Common problems", with the buttons and the checkbox that fix the usual setup problems.
 
 #include "help/help_view.h"
-#include "menu/menu_content.h"
+#include "app/system_settings.h"
 #include "platform/bundle.h"
 #include "platform/workspace.h"
 

@@ -1,7 +1,7 @@
 // The help window's first block: what the program is doing, and the one action that fixes it.
 
 #include "help/help_view.h"
-#include "menu/menu_content.h"
+#include "app/system_settings.h"
 
 namespace tarvello {
 

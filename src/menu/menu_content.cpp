@@ -1,26 +1,18 @@
 #include "menu/menu_content.h"
 
-#include "help/help_window.h"
+#include "app/system_settings.h"
 #include "platform/process.h"
-#include "platform/workspace.h"
 
 namespace tarvello {
 
 using platform::localized;
 using platform::View;
 
-void openAccessibilitySettings() {
-    // Nothing is shown when the settings do not open, so the result is not looked at.
-    platform::openURL(
-        "x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_"
-        "Accessibility");
-}
-
 std::vector<View> MenuContent::permissionGroup() const {
     return {platform::text(localized("Accessibility permission required")),
             platform::button(localized("Open Settings…"), openAccessibilitySettings),
             platform::button(localized("Already Switched On? Get Help…"),
-                             [model = model_] { HelpWindow::shared().show(model); }),
+                             [model = model_] { model->showHelp(); }),
             platform::divider()};
 }
 
@@ -35,7 +27,7 @@ View MenuContent::body() const {
     rows.push_back(platform::divider());
     rows.push_back(platform::text(localized("Windows fixed: %lld", {model->fixedCount()})));
     rows.push_back(
-        platform::button(localized("Help…"), [model] { HelpWindow::shared().show(model); }));
+        platform::button(localized("Help…"), [model] { model->showHelp(); }));
     rows.push_back(platform::divider());
     rows.push_back(platform::button(localized("Quit Tarvello"), platform::terminateApplication)
                        .keyboardShortcut({"q", platform::kCommandModifier}));

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pull-down menu of the menu-bar icon, and the way to the accessibility settings.
+// The pull-down menu of the menu-bar icon.
 
 #include <memory>
 
@@ -22,8 +22,5 @@ class MenuContent {
 
     std::shared_ptr<Model> model_;
 };
-
-// Opens the Accessibility page under Privacy & Security in the system settings.
-void openAccessibilitySettings();
 
 }  // namespace tarvello

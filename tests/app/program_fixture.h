@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "platform/sim/accessibility_sim.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 
 namespace tarvello {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "platform/defaults.h"
 #include "platform/sim/defaults_sim.h"
@@ -17,7 +17,7 @@
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {

@@ -2,7 +2,7 @@
 
 #include "app_fixture.h"
 #include "menu/menu_content.h"
-#include "menu/tarvello_app.h"
+#include "main/tarvello_app.h"
 #include "platform/sim/login_item_sim.h"
 
 namespace tarvello {

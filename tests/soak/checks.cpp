@@ -1,6 +1,6 @@
 #include "checks.h"
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "platform/login_item.h"
 #include "platform/sim/clock.h"

@@ -4,7 +4,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "app/model.h"
 #include "checks.h"
 #include "desktop.h"
@@ -14,7 +14,7 @@
 #include "platform/sim/process_launch_sim.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 
 namespace tarvello::soak {
 

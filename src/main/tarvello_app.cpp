@@ -1,5 +1,6 @@
-#include "menu/tarvello_app.h"
+#include "main/tarvello_app.h"
 
+#include "help/help_window.h"
 #include "menu/menu_content.h"
 
 namespace tarvello {
@@ -23,7 +24,10 @@ std::vector<platform::MainMenu> mainMenu() {
 }
 
 const std::shared_ptr<Model>& TarvelloApp::model() {
-    if (!model_) model_ = Model::create();
+    if (!model_) {
+        model_ = Model::create(
+            [](const std::shared_ptr<Model>& model) { HelpWindow::shared().show(model); });
+    }
     return model_;
 }
 

@@ -1,6 +1,6 @@
-#include "program_instance.h"
+#include "main/sim/program_instance.h"
 
-#include "app/entry.h"
+#include "main/entry.h"
 #include "help/help_window.h"
 #include "platform/sim/bundle_sim.h"
 #include "platform/sim/process_launch_sim.h"

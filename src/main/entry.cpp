@@ -1,8 +1,7 @@
-#include "app/entry.h"
+#include "main/entry.h"
 
 #include "app/model_observation.h"
-#include "help/help_window.h"
-#include "menu/tarvello_app.h"
+#include "main/tarvello_app.h"
 
 namespace tarvello {
 
@@ -25,7 +24,7 @@ int runTarvello() {
             return observeModel(app->model())(std::move(willChange));
         },
         // With the icon hidden (a crowded menu bar) opening the app again is the only way in.
-        [app] { HelpWindow::shared().show(app->model()); }, mainMenu()});
+        [app] { app->model()->showHelp(); }, mainMenu()});
 }
 
 std::shared_ptr<Model> applicationModel() {
