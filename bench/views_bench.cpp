@@ -10,7 +10,7 @@
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_sim.h"
 #include "platform/sim/world.h"
-#include "platform/ui_diff.h"
+#include "ui/view_diff.h"
 #include "main/sim/program_instance.h"
 
 namespace tarvello {
@@ -42,7 +42,7 @@ BENCHMARK(BM_HelpViewBody);
 
 void BM_HelpViewRender(benchmark::State& state) {
     RunningProgram program;
-    const platform::View tree = HelpView(applicationModel()).body();
+    const ui::View tree = HelpView(applicationModel()).body();
     const std::set<std::string> allOpen{"The menu bar icon is dimmed",
                                         "Tarvello is switched on in Settings, but nothing happens",
                                         "It doesn't work in apps that were already open",
@@ -55,12 +55,12 @@ BENCHMARK(BM_HelpViewRender);
 // one checkbox found.
 void BM_HelpViewDiff(benchmark::State& state) {
     RunningProgram program;
-    const platform::View before = HelpView(applicationModel()).body();
+    const ui::View before = HelpView(applicationModel()).body();
     applicationModel()->setLaunchAtLogin(!applicationModel()->launchAtLogin());
     sim::runFor(0.0);
-    const platform::View after = HelpView(applicationModel()).body();
-    for (auto _ : state) benchmark::DoNotOptimize(platform::diffViews(before, after));
-    state.counters["changes"] = static_cast<double>(platform::diffViews(before, after).size());
+    const ui::View after = HelpView(applicationModel()).body();
+    for (auto _ : state) benchmark::DoNotOptimize(ui::diffViews(before, after));
+    state.counters["changes"] = static_cast<double>(ui::diffViews(before, after).size());
 }
 BENCHMARK(BM_HelpViewDiff);
 

@@ -14,10 +14,10 @@ set(TARVELLO_COPYRIGHT "Copyright © 2026 The Tarvello developers." CACHE STRING
 set(TARVELLO_MAC_ARCHITECTURES "arm64;x86_64" CACHE STRING "Architectures of Tarvello.app")
 
 file(GLOB TARVELLO_MAC_SOURCES CONFIGURE_DEPENDS src/platform/mac/*.mm)
-add_library(tarvello_mac STATIC ${TARVELLO_MAC_SOURCES} ${TARVELLO_PLATFORM_SOURCES})
+add_library(tarvello_mac STATIC ${TARVELLO_MAC_SOURCES})
 target_include_directories(tarvello_mac PUBLIC src)
 target_compile_options(tarvello_mac PRIVATE $<$<COMPILE_LANGUAGE:OBJCXX>:-fobjc-arc>)
-target_link_libraries(tarvello_mac PUBLIC
+target_link_libraries(tarvello_mac PUBLIC tarvello_ui
     "-framework ApplicationServices" "-framework AppKit" "-framework Foundation"
     "-framework QuartzCore" "-framework ServiceManagement")
 

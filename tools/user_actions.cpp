@@ -14,8 +14,8 @@ constexpr const char* kNotRunning = "Tarvello is not running";
 // The items that can be chosen, by the titles a scenario names them with.
 std::string menuItems() {
     std::string items;
-    for (const platform::View& row : sim::menuContent().children) {
-        if (row.kind != platform::ViewKind::button && row.kind != platform::ViewKind::toggle) {
+    for (const ui::View& row : sim::menuContent().children) {
+        if (row.kind != ui::ViewKind::button && row.kind != ui::ViewKind::toggle) {
             continue;
         }
         items += (items.empty() ? "" : ", ") + sim::controlTitle(row);

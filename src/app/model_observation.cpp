@@ -2,8 +2,8 @@
 
 namespace tarvello {
 
-platform::Observe observeModel(std::shared_ptr<Model> model) {
-    return [model = std::move(model)](std::function<void()> willChange) -> platform::Observation {
+ui::Observe observeModel(std::shared_ptr<Model> model) {
+    return [model = std::move(model)](std::function<void()> willChange) -> ui::Observation {
         return std::make_shared<Publisher::Subscription>(
             model->objectWillChange().subscribe(std::move(willChange)));
     };

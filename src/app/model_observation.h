@@ -10,6 +10,6 @@
 namespace tarvello {
 
 // Subscribes to the Model's objectWillChange; the observation ends the subscription.
-platform::Observe observeModel(std::shared_ptr<Model> model);
+ui::Observe observeModel(std::shared_ptr<Model> model);
 
 }  // namespace tarvello

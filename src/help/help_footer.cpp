@@ -5,7 +5,7 @@
 
 namespace tarvello {
 
-using platform::localized;
+using ui::localized;
 
 namespace {
 
@@ -52,14 +52,14 @@ std::string supportMailURL() {
            percentEncodeQueryValue(versionText());
 }
 
-platform::View helpFooter() {
-    return platform::hstack(
-               platform::VerticalAlignment::center, 16,
-               {platform::link(localized("Contact support"), supportMailURL()),
-                platform::link(localized("Website"), TARVELLO_WEBSITE), platform::spacer(),
-                platform::text(localized("Version %@", {versionText()}))
-                    .foregroundColor(platform::Color::secondary)})
-        .font(platform::TextStyle::callout);
+ui::View helpFooter() {
+    return ui::hstack(
+               ui::VerticalAlignment::center, 16,
+               {ui::link(localized("Contact support"), supportMailURL()),
+                ui::link(localized("Website"), TARVELLO_WEBSITE), ui::spacer(),
+                ui::text(localized("Version %@", {versionText()}))
+                    .foregroundColor(ui::Color::secondary)})
+        .font(ui::TextStyle::callout);
 }
 
 }  // namespace tarvello

@@ -8,41 +8,41 @@
 
 namespace tarvello {
 
-using platform::HorizontalAlignment;
-using platform::localized;
-using platform::VerticalAlignment;
-using platform::View;
+using ui::HorizontalAlignment;
+using ui::localized;
+using ui::VerticalAlignment;
+using ui::View;
 
 namespace {
 
 View section(const char* title, std::vector<View> elements) {
     elements.insert(elements.begin(),
-                    platform::text(platform::verbatim(title)).font(platform::TextStyle::headline));
-    return platform::vstack(HorizontalAlignment::leading, 10, std::move(elements))
+                    ui::text(ui::verbatim(title)).font(ui::TextStyle::headline));
+    return ui::vstack(HorizontalAlignment::leading, 10, std::move(elements))
         .fixedVerticalSize();
 }
 
 View step(std::int64_t number, const char* text) {
-    return platform::hstack(VerticalAlignment::firstTextBaseline, 8,
-                            {platform::text(localized("%lld.", {number}))
+    return ui::hstack(VerticalAlignment::firstTextBaseline, 8,
+                            {ui::text(localized("%lld.", {number}))
                                  .monospacedDigit()
-                                 .foregroundColor(platform::Color::secondary),
-                             platform::text(localized(text))});
+                                 .foregroundColor(ui::Color::secondary),
+                             ui::text(localized(text))});
 }
 
 View buttonRow(std::vector<View> buttons) {
-    return platform::hstack(VerticalAlignment::center, std::nullopt, std::move(buttons));
+    return ui::hstack(VerticalAlignment::center, std::nullopt, std::move(buttons));
 }
 
 View problem(const char* title, const char* answer, std::vector<View> buttons) {
-    return platform::disclosureGroup(
-        platform::text(platform::verbatim(title)).fontWeight(platform::FontWeight::medium),
-        platform::vstack(
+    return ui::disclosureGroup(
+        ui::text(ui::verbatim(title)).fontWeight(ui::FontWeight::medium),
+        ui::vstack(
             HorizontalAlignment::leading, 8,
-            {platform::text(localized(answer)).fixedVerticalSize(), buttonRow(std::move(buttons))})
+            {ui::text(localized(answer)).fixedVerticalSize(), buttonRow(std::move(buttons))})
             .padding({.top = 4})
             .frame(
-                {.maxWidth = platform::kInfinity, .alignment = platform::FrameAlignment::leading}));
+                {.maxWidth = ui::kInfinity, .alignment = ui::FrameAlignment::leading}));
 }
 
 void showInFinder() {
@@ -52,18 +52,18 @@ void showInFinder() {
 }  // namespace
 
 View grantBanner() {
-    return platform::label(localized("Permission granted. Tarvello is now working: open any "
+    return ui::label(localized("Permission granted. Tarvello is now working: open any "
                                      "Save dialog in column view to see it."),
                            "hand.thumbsup.fill")
         .padding(12)
-        .frame({.maxWidth = platform::kInfinity, .alignment = platform::FrameAlignment::leading})
-        .background({platform::Color::green, 0.15, 8, true});
+        .frame({.maxWidth = ui::kInfinity, .alignment = ui::FrameAlignment::leading})
+        .background({ui::Color::green, 0.15, 8, true});
 }
 
 View howItWorksSection() {
     return section(
         "How it works",
-        {platform::text(localized(
+        {ui::text(localized(
             "In column view, macOS often opens Open and Save dialogs scrolled all the way to the "
             "left, so the folder you are in is hidden off to the right. Tarvello notices every "
             "new Open or Save dialog and scrolls its columns to the right edge. It only touches "
@@ -79,11 +79,11 @@ View setupSection(const std::shared_ptr<Model>& model) {
               "Data Access** (on macOS 14 to 26: **Accessibility**)."),
          step(2, "Tarvello restarts by itself once the permission is on."),
          step(3, "Turn on **Launch at Login** in the menu bar menu so it is always ready."),
-         buttonRow({platform::button(localized("Open Settings"), openAccessibilitySettings),
-                    platform::toggle(
+         buttonRow({ui::button(localized("Open Settings"), openAccessibilitySettings),
+                    ui::toggle(
                         localized("Launch at Login"), model->launchAtLogin(),
                         [model](bool on) { model->setLaunchAtLogin(on); },
-                        platform::ToggleStyle::checkbox)
+                        ui::ToggleStyle::checkbox)
                         .padding({.leading = 8})})});
 }
 
@@ -99,12 +99,12 @@ View commonProblemsSection(const std::shared_ptr<Model>& model) {
                  "the app. In Device Control and Data Access, select Tarvello and remove it with "
                  "**−**. Then click **+** and choose Tarvello from Applications (or drag it into "
                  "the list), and switch it on.",
-                 {platform::button(localized("Open Settings"), openAccessibilitySettings),
-                  platform::button(localized("Show Tarvello in Finder"), showInFinder)}),
+                 {ui::button(localized("Open Settings"), openAccessibilitySettings),
+                  ui::button(localized("Show Tarvello in Finder"), showInFinder)}),
          problem("It doesn't work in apps that were already open",
                  "Restart Tarvello once. It does this by itself when the permission is first "
                  "granted.",
-                 {platform::button(localized("Restart Tarvello"),
+                 {ui::button(localized("Restart Tarvello"),
                                    [model] { model->relaunch(false); })}),
          problem("A dialog still opens scrolled to the left",
                  "Tarvello only acts on dialogs in column view. If the dialog shows a list or "

@@ -2,7 +2,7 @@
 
 namespace tarvello {
 
-using platform::View;
+using ui::View;
 
 bool showsGrantBanner(const Model& model) {
     return model.justGranted() && model.currentStatus() == AppStatus::working;
@@ -15,10 +15,10 @@ View HelpView::body() const {
     blocks.push_back(howItWorksSection());
     blocks.push_back(setupSection(model_));
     blocks.push_back(commonProblemsSection(model_));
-    blocks.push_back(platform::divider());
+    blocks.push_back(ui::divider());
     blocks.push_back(helpFooter());
-    return platform::scrollView(
-               platform::vstack(platform::HorizontalAlignment::leading, 22, std::move(blocks))
+    return ui::scrollView(
+               ui::vstack(ui::HorizontalAlignment::leading, 22, std::move(blocks))
                    .padding(24))
         .frame({.minWidth = 440, .minHeight = 400});
 }

@@ -17,23 +17,23 @@ class HelpView {
     explicit HelpView(std::shared_ptr<Model> model) : model_(std::move(model)) {}
 
     // A vertical scroll view of the blocks, top to bottom, 22 points apart.
-    platform::View body() const;
+    ui::View body() const;
 
   private:
     std::shared_ptr<Model> model_;
 };
 
 // Block 1: icon, name, the status with its colour and symbol, and the button that fixes it.
-platform::View statusHeader(const std::shared_ptr<Model>& model);
+ui::View statusHeader(const std::shared_ptr<Model>& model);
 // Block 2, shown only while justGranted and working.
 bool showsGrantBanner(const Model& model);
-platform::View grantBanner();
+ui::View grantBanner();
 // Blocks 3 to 5.
-platform::View howItWorksSection();
-platform::View setupSection(const std::shared_ptr<Model>& model);
-platform::View commonProblemsSection(const std::shared_ptr<Model>& model);
+ui::View howItWorksSection();
+ui::View setupSection(const std::shared_ptr<Model>& model);
+ui::View commonProblemsSection(const std::shared_ptr<Model>& model);
 // Block 7: contact, website and version.
-platform::View helpFooter();
+ui::View helpFooter();
 
 // The short version and the build number from the main bundle, as "2.1 (57)", "?" for either
 // when it is missing or not a text.

@@ -5,15 +5,15 @@
 
 namespace tarvello {
 
-using platform::Color;
-using platform::localized;
-using platform::View;
+using ui::Color;
+using ui::localized;
+using ui::View;
 
 namespace {
 
 struct StatusRow {
     const char* symbol;
-    platform::Text text;
+    ui::Text text;
     Color color;
 };
 
@@ -33,12 +33,12 @@ StatusRow statusRow(const Model& model) {
 std::optional<View> actionButton(const std::shared_ptr<Model>& model) {
     switch (model->currentStatus()) {
         case AppStatus::permissionNeeded:
-            return platform::button(localized("Open Settings"), openAccessibilitySettings,
-                                    platform::ButtonStyle::borderedProminent);
+            return ui::button(localized("Open Settings"), openAccessibilitySettings,
+                                    ui::ButtonStyle::borderedProminent);
         case AppStatus::switchedOff:
-            return platform::button(
+            return ui::button(
                 localized("Switch On"), [model] { model->setEnabled(true); },
-                platform::ButtonStyle::borderedProminent);
+                ui::ButtonStyle::borderedProminent);
         case AppStatus::working:
             break;
     }
@@ -50,16 +50,16 @@ std::optional<View> actionButton(const std::shared_ptr<Model>& model) {
 View statusHeader(const std::shared_ptr<Model>& model) {
     StatusRow row = statusRow(*model);
     std::vector<View> elements{
-        platform::applicationIconImage().frame({.width = 56, .height = 56}),
-        platform::vstack(
-            platform::HorizontalAlignment::leading, 4,
-            {platform::text(localized("Tarvello"))
-                 .font(platform::TextStyle::title2)
-                 .fontWeight(platform::FontWeight::bold),
-             platform::label(std::move(row.text), row.symbol).foregroundColor(row.color)}),
-        platform::spacer()};
+        ui::applicationIconImage().frame({.width = 56, .height = 56}),
+        ui::vstack(
+            ui::HorizontalAlignment::leading, 4,
+            {ui::text(localized("Tarvello"))
+                 .font(ui::TextStyle::title2)
+                 .fontWeight(ui::FontWeight::bold),
+             ui::label(std::move(row.text), row.symbol).foregroundColor(row.color)}),
+        ui::spacer()};
     if (auto button = actionButton(model)) elements.push_back(std::move(*button));
-    return platform::hstack(platform::VerticalAlignment::center, 14, std::move(elements));
+    return ui::hstack(ui::VerticalAlignment::center, 14, std::move(elements));
 }
 
 }  // namespace tarvello

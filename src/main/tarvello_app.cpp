@@ -10,7 +10,7 @@ double menuIconOpacity(AppStatus status) {
 }
 
 std::vector<platform::MainMenu> mainMenu() {
-    using platform::localized;
+    using ui::localized;
     using platform::StandardAction;
     return {
         {localized("Tarvello"), {{localized("Quit Tarvello"), StandardAction::terminate, "q"}}},
@@ -34,7 +34,7 @@ const std::shared_ptr<Model>& TarvelloApp::model() {
 platform::MenuBarExtra TarvelloApp::body() {
     const std::shared_ptr<Model>& model = this->model();
     return platform::MenuBarExtra{
-        platform::image("MenuIcon").opacity(menuIconOpacity(model->currentStatus())),
+        ui::image("MenuIcon").opacity(menuIconOpacity(model->currentStatus())),
         MenuContent(model).body()};
 }
 

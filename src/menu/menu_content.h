@@ -15,10 +15,10 @@ class MenuContent {
 
     // The menu's rows, top to bottom: the permission group while the permission is missing,
     // then the two switches, the count, help and quit.
-    platform::View body() const;
+    ui::View body() const;
 
   private:
-    std::vector<platform::View> permissionGroup() const;
+    std::vector<ui::View> permissionGroup() const;
 
     std::shared_ptr<Model> model_;
 };

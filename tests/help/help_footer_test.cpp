@@ -55,16 +55,16 @@ TEST_F(HelpFooterTest, TheFooterLinksCarryTheVersionInTheMailSubject) {
     const std::string kMail =
         std::string("mailto:") + TARVELLO_SUPPORT_EMAIL + "?subject=Tarvello%202.1%20beta%20(57)";
     EXPECT_EQ(supportMailURL(), kMail);
-    const platform::View& footer = helpWindow().content->children.at(0).children.back();
+    const ui::View& footer = helpWindow().content->children.at(0).children.back();
     EXPECT_EQ(sim::renderWindow(footer, {}), "<Contact support → " + kMail +
                                                  "> "
                                                  "<Website → " TARVELLO_WEBSITE
                                                  "> Version 2.1 beta (57)\n");
     EXPECT_EQ(footer.spacing, 16);
-    EXPECT_EQ(footer.verticalAlignment, platform::VerticalAlignment::center);
-    EXPECT_EQ(footer.modifiers.font, platform::TextStyle::callout);
-    EXPECT_EQ(footer.children.at(2).kind, platform::ViewKind::spacer);
-    EXPECT_EQ(footer.children.at(3).modifiers.foreground, platform::Color::secondary);
+    EXPECT_EQ(footer.verticalAlignment, ui::VerticalAlignment::center);
+    EXPECT_EQ(footer.modifiers.font, ui::TextStyle::callout);
+    EXPECT_EQ(footer.children.at(2).kind, ui::ViewKind::spacer);
+    EXPECT_EQ(footer.children.at(3).modifiers.foreground, ui::Color::secondary);
 
     ASSERT_TRUE(sim::click(helpWindow(), "Contact support"));
     ASSERT_TRUE(sim::click(helpWindow(), "Website"));

@@ -8,9 +8,9 @@
 namespace tarvello {
 namespace {
 
-using platform::Color;
-using platform::View;
-using platform::ViewKind;
+using ui::Color;
+using ui::View;
+using ui::ViewKind;
 
 const std::string kSettingsURL =
     "x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_"
@@ -61,14 +61,14 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
         EXPECT_EQ(blockText(header), c.line);
         EXPECT_EQ(header.kind, ViewKind::hstack);
         EXPECT_EQ(header.spacing, 14);
-        EXPECT_EQ(header.verticalAlignment, platform::VerticalAlignment::center);
+        EXPECT_EQ(header.verticalAlignment, ui::VerticalAlignment::center);
         const View& icon = header.children.at(0);
         EXPECT_TRUE(icon.resizable);
         EXPECT_EQ(icon.modifiers.frame->width, 56);
         EXPECT_EQ(icon.modifiers.frame->height, 56);
         const View& name = header.children.at(1).children.at(0);
-        EXPECT_EQ(name.modifiers.font, platform::TextStyle::title2);
-        EXPECT_EQ(name.modifiers.weight, platform::FontWeight::bold);
+        EXPECT_EQ(name.modifiers.font, ui::TextStyle::title2);
+        EXPECT_EQ(name.modifiers.weight, ui::FontWeight::bold);
         const View& status = header.children.at(1).children.at(1);
         EXPECT_EQ(status.kind, ViewKind::label);
         EXPECT_EQ(status.name, c.symbol);
@@ -76,7 +76,7 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
         EXPECT_EQ(header.children.at(2).kind, ViewKind::spacer);
         EXPECT_EQ(header.children.size(), c.button ? 4u : 3u);
         if (c.button) {
-            EXPECT_EQ(header.children.back().buttonStyle, platform::ButtonStyle::borderedProminent);
+            EXPECT_EQ(header.children.back().buttonStyle, ui::ButtonStyle::borderedProminent);
         }
         endProgramInstance();
     }
@@ -125,8 +125,8 @@ TEST_F(HelpViewTest, TheBannerFollowsTheStatusInARunAfterTheGrant) {
     const View& shown = block(1);
     EXPECT_EQ(shown.modifiers.padding->top, 12);
     EXPECT_EQ(shown.modifiers.padding->trailing, 12);
-    EXPECT_EQ(shown.modifiers.frame->maxWidth, platform::kInfinity);
-    EXPECT_EQ(shown.modifiers.frame->alignment, platform::FrameAlignment::leading);
+    EXPECT_EQ(shown.modifiers.frame->maxWidth, ui::kInfinity);
+    EXPECT_EQ(shown.modifiers.frame->alignment, ui::FrameAlignment::leading);
     EXPECT_EQ(shown.modifiers.background->color, Color::green);
     EXPECT_EQ(shown.modifiers.background->opacity, 0.15);
     EXPECT_EQ(shown.modifiers.background->cornerRadius, 8);
@@ -153,15 +153,15 @@ TEST_F(HelpViewTest, TheSetupStepsShowMonospacedNumbersAndBoldSpans) {
               "[Open Settings] [ ] Launch at Login\n");
     EXPECT_EQ(setup.spacing, 10);
     EXPECT_TRUE(setup.modifiers.fixedVerticalSize);
-    EXPECT_EQ(setup.children.at(0).modifiers.font, platform::TextStyle::headline);
+    EXPECT_EQ(setup.children.at(0).modifiers.font, ui::TextStyle::headline);
     EXPECT_TRUE(setup.children.at(0).text.verbatim);
     const View& step = setup.children.at(1);
-    EXPECT_EQ(step.verticalAlignment, platform::VerticalAlignment::firstTextBaseline);
+    EXPECT_EQ(step.verticalAlignment, ui::VerticalAlignment::firstTextBaseline);
     EXPECT_EQ(step.spacing, 8);
     EXPECT_TRUE(step.children.at(0).modifiers.monospacedDigit);
     EXPECT_EQ(step.children.at(0).modifiers.foreground, Color::secondary);
     const View& checkbox = setup.children.at(4).children.at(1);
-    EXPECT_EQ(checkbox.toggleStyle, platform::ToggleStyle::checkbox);
+    EXPECT_EQ(checkbox.toggleStyle, ui::ToggleStyle::checkbox);
     EXPECT_EQ(checkbox.modifiers.padding->leading, 8);
     EXPECT_EQ(checkbox.modifiers.padding->top, 0);
 }
@@ -206,14 +206,14 @@ TEST_F(HelpViewTest, CommonProblemsStartClosedAndOpenToTheirAnswersAndButtons) {
     EXPECT_TRUE(shows("\u25B8 The menu bar icon is dimmed"));
 
     const View& entry = block(3).children.at(1);
-    EXPECT_EQ(entry.children.at(0).modifiers.weight, platform::FontWeight::medium);
+    EXPECT_EQ(entry.children.at(0).modifiers.weight, ui::FontWeight::medium);
     EXPECT_TRUE(entry.children.at(0).text.verbatim);
     const View& content = entry.children.at(1);
     EXPECT_EQ(content.spacing, 8);
     EXPECT_EQ(content.modifiers.padding->top, 4);
     EXPECT_EQ(content.modifiers.padding->leading, 0);
-    EXPECT_EQ(content.modifiers.frame->maxWidth, platform::kInfinity);
-    EXPECT_EQ(content.modifiers.frame->alignment, platform::FrameAlignment::leading);
+    EXPECT_EQ(content.modifiers.frame->maxWidth, ui::kInfinity);
+    EXPECT_EQ(content.modifiers.frame->alignment, ui::FrameAlignment::leading);
     EXPECT_TRUE(content.children.at(0).modifiers.fixedVerticalSize);
 }
 

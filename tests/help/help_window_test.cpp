@@ -90,25 +90,25 @@ TEST_F(HelpWindowTest, AHiddenWindowKeepsFollowingTheModelAndItsOpenEntries) {
 
 TEST_F(HelpWindowTest, TheContentScrollsVerticallyInsideTheMinimumFrame) {
     start(true);
-    const platform::View& root = *helpWindow().content;
-    EXPECT_EQ(root.kind, platform::ViewKind::scrollView);
+    const ui::View& root = *helpWindow().content;
+    EXPECT_EQ(root.kind, ui::ViewKind::scrollView);
     ASSERT_TRUE(root.modifiers.frame.has_value());
     EXPECT_EQ(root.modifiers.frame->minWidth, 440);
     EXPECT_EQ(root.modifiers.frame->minHeight, 400);
     EXPECT_FALSE(root.modifiers.frame->maxWidth.has_value());
     EXPECT_FALSE(root.modifiers.frame->width.has_value());
-    EXPECT_EQ(root.modifiers.frame->alignment, platform::FrameAlignment::center);
+    EXPECT_EQ(root.modifiers.frame->alignment, ui::FrameAlignment::center);
 
-    const platform::View& stack = root.children.at(0);
-    EXPECT_EQ(stack.kind, platform::ViewKind::vstack);
-    EXPECT_EQ(stack.horizontalAlignment, platform::HorizontalAlignment::leading);
+    const ui::View& stack = root.children.at(0);
+    EXPECT_EQ(stack.kind, ui::ViewKind::vstack);
+    EXPECT_EQ(stack.horizontalAlignment, ui::HorizontalAlignment::leading);
     EXPECT_EQ(stack.spacing, 22);
     ASSERT_TRUE(stack.modifiers.padding.has_value());
-    const platform::EdgeInsets& padding = *stack.modifiers.padding;
+    const ui::EdgeInsets& padding = *stack.modifiers.padding;
     EXPECT_EQ(std::vector<double>({padding.top, padding.leading, padding.bottom, padding.trailing}),
               std::vector<double>({24, 24, 24, 24}));
     ASSERT_EQ(stack.children.size(), 6u);
-    EXPECT_EQ(stack.children[4].kind, platform::ViewKind::divider);
+    EXPECT_EQ(stack.children[4].kind, ui::ViewKind::divider);
 }
 
 // Re-rendering after a change updates the window's views in place: a fixed dialog touches the
@@ -122,12 +122,12 @@ TEST_F(HelpWindowTest, ACountChangeTouchesOnlyItsLabelAndKeepsFocusAndOpenGroups
 
     fixDialogs(1);
     ASSERT_EQ(window.lastChanges.size(), 1u);
-    const platform::ViewChange& change = window.lastChanges[0];
-    EXPECT_EQ(change.kind, platform::ViewChangeKind::update);
-    EXPECT_EQ(change.fields, platform::kViewTextField);
-    const platform::View* changed = &*window.content;
+    const ui::ViewChange& change = window.lastChanges[0];
+    EXPECT_EQ(change.kind, ui::ViewChangeKind::update);
+    EXPECT_EQ(change.fields, ui::kViewTextField);
+    const ui::View* changed = &*window.content;
     for (std::size_t index : change.path) changed = &changed->children.at(index);
-    EXPECT_EQ(changed->kind, platform::ViewKind::label);
+    EXPECT_EQ(changed->kind, ui::ViewKind::label);
     EXPECT_EQ(platform::plainText(changed->text), "Working \u00B7 1 dialogs fixed");
 
     ASSERT_NE(sim::focusedControl(window), nullptr);
@@ -143,12 +143,12 @@ TEST_F(HelpWindowTest, AStatusChangeReplacesOnlyTheHeaderPartsThatChange) {
     model()->setEnabled(false);
     nextTurn();
     ASSERT_FALSE(window.lastChanges.empty());
-    for (const platform::ViewChange& change : window.lastChanges) {
+    for (const ui::ViewChange& change : window.lastChanges) {
         SCOPED_TRACE(::testing::PrintToString(change.path));
         ASSERT_GE(change.path.size(), 3u);
         EXPECT_EQ(change.path[1], 0u);  // inside the header block
     }
-    EXPECT_EQ(window.lastChanges[0].kind, platform::ViewChangeKind::insert);
+    EXPECT_EQ(window.lastChanges[0].kind, ui::ViewChangeKind::insert);
     EXPECT_TRUE(shows("[Switch On]"));
     ASSERT_NE(sim::focusedControl(window), nullptr);
     EXPECT_EQ(sim::controlTitle(*sim::focusedControl(window)), "Launch at Login");

@@ -28,10 +28,10 @@ TEST_F(MenuTest, WithoutThePermissionTheMenuHasElevenRowsInOrder) {
     EXPECT_EQ(sim::menuRows(), expected);
     const auto& items = sim::menuContent().children;
     ASSERT_EQ(items.size(), 11u);
-    EXPECT_EQ(items[0].kind, platform::ViewKind::text);
-    EXPECT_EQ(items[7].kind, platform::ViewKind::text);
-    EXPECT_EQ(items[4].kind, platform::ViewKind::toggle);
-    EXPECT_EQ(items[10].kind, platform::ViewKind::button);
+    EXPECT_EQ(items[0].kind, ui::ViewKind::text);
+    EXPECT_EQ(items[7].kind, ui::ViewKind::text);
+    EXPECT_EQ(items[4].kind, ui::ViewKind::toggle);
+    EXPECT_EQ(items[10].kind, ui::ViewKind::button);
     EXPECT_FALSE(sim::chooseMenuItem("Accessibility permission required"));
     EXPECT_FALSE(sim::chooseMenuItem("Windows fixed: 0"));
 }
@@ -43,11 +43,11 @@ TEST_F(MenuTest, WithThePermissionTheMenuHasSevenRowsBeginningWithEnabled) {
 
 TEST_F(MenuTest, NoItemCarriesAStyleOfItsOwn) {
     start(false);
-    for (const platform::View& item : sim::menuContent().children) {
-        EXPECT_EQ(item.toggleStyle, platform::ToggleStyle::automatic);
-        EXPECT_EQ(item.buttonStyle, platform::ButtonStyle::automatic);
-        EXPECT_EQ(item.modifiers.font, platform::TextStyle::automatic);
-        EXPECT_EQ(item.modifiers.foreground, platform::Color::automatic);
+    for (const ui::View& item : sim::menuContent().children) {
+        EXPECT_EQ(item.toggleStyle, ui::ToggleStyle::automatic);
+        EXPECT_EQ(item.buttonStyle, ui::ButtonStyle::automatic);
+        EXPECT_EQ(item.modifiers.font, ui::TextStyle::automatic);
+        EXPECT_EQ(item.modifiers.foreground, ui::Color::automatic);
     }
 }
 
@@ -101,10 +101,10 @@ TEST_F(MenuTest, IconOpacityIsExactlyOneWhileWorkingAndPointFourOtherwise) {
     EXPECT_EQ(menuIconOpacity(AppStatus::switchedOff), 0.4);
 
     start(true);
-    const platform::View& icon = sim::menuBarLabel();
-    EXPECT_EQ(icon.kind, platform::ViewKind::image);
+    const ui::View& icon = sim::menuBarLabel();
+    EXPECT_EQ(icon.kind, ui::ViewKind::image);
     EXPECT_EQ(icon.name, "MenuIcon");
-    EXPECT_EQ(icon.imageSource, platform::ImageSource::asset);
+    EXPECT_EQ(icon.imageSource, ui::ImageSource::asset);
     EXPECT_FALSE(icon.modifiers.frame.has_value());
     EXPECT_EQ(sim::menuBarLabel().modifiers.opacity, 1.0);
 
@@ -176,10 +176,10 @@ TEST_F(MenuTest, QuitTerminatesThroughCommandQAlone) {
     const auto& quit = sim::menuContent().children.back();
     ASSERT_TRUE(quit.modifiers.keyEquivalent.has_value());
     EXPECT_EQ(quit.modifiers.keyEquivalent->key, "q");
-    EXPECT_EQ(quit.modifiers.keyEquivalent->modifiers, platform::kCommandModifier);
+    EXPECT_EQ(quit.modifiers.keyEquivalent->modifiers, ui::kCommandModifier);
     EXPECT_FALSE(
-        sim::pressMenuKeyEquivalent("q", platform::kCommandModifier | platform::kShiftModifier));
-    EXPECT_TRUE(sim::pressMenuKeyEquivalent("q", platform::kCommandModifier));
+        sim::pressMenuKeyEquivalent("q", ui::kCommandModifier | ui::kShiftModifier));
+    EXPECT_TRUE(sim::pressMenuKeyEquivalent("q", ui::kCommandModifier));
     sim::runFor(1.0);
     EXPECT_FALSE(sim::instanceRunning());
     EXPECT_TRUE(sim::launches().empty());

@@ -9,9 +9,8 @@
 namespace tarvello {
 namespace {
 
-namespace ui = platform;
-using platform::localized;
-using platform::View;
+using ui::localized;
+using ui::View;
 
 // Observed state for the hosts: a counter whose changes are announced before they are stored.
 struct Counter {
@@ -103,12 +102,12 @@ TEST_F(SimUi, ControlsAreFoundByTitleOnlyWhileOnScreen) {
 
 // The window, and the simulated state behind it.
 struct ShownWindow {
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::Window::Impl> sim;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::Window::Impl> sim;
 };
 
 ShownWindow makeWindow(Counter& counter, int& evaluations) {
-    auto window = ui::Window::create({{0, 0}, {520, 700}}, 15, ui::kBackingStoreBuffered, false);
+    auto window = platform::Window::create({{0, 0}, {520, 700}}, 15, platform::kBackingStoreBuffered, false);
     window->setContentView(
         [&counter, &evaluations] {
             ++evaluations;
@@ -196,7 +195,7 @@ TEST_F(SimUi, FocusOnAReplacedOrHiddenViewFallsBackToTheWindow) {
                              ui::disclosureGroup(ui::text(ui::verbatim("Group")),
                                                  ui::button(localized("Inner"), nullptr))});
     Counter counter;
-    auto window = ui::Window::create({}, 0, ui::kBackingStoreBuffered, false);
+    auto window = platform::Window::create({}, 0, platform::kBackingStoreBuffered, false);
     window->setContentView([&shown] { return shown; }, counter.observe());
     window->makeKeyAndOrderFront();
     auto& live = *sim::windows().back();
@@ -220,7 +219,7 @@ TEST_F(SimUi, FocusOnAReplacedOrHiddenViewFallsBackToTheWindow) {
 TEST_F(SimUi, AReleasedWindowStopsObserving) {
     Counter counter;
     {
-        auto window = ui::Window::create({}, 0, ui::kBackingStoreBuffered, false);
+        auto window = platform::Window::create({}, 0, platform::kBackingStoreBuffered, false);
         window->setContentView([] { return ui::divider(); }, counter.observe());
         EXPECT_EQ(counter.listeners.size(), 1u);
         EXPECT_EQ(sim::windows().size(), 1u);
@@ -231,7 +230,7 @@ TEST_F(SimUi, AReleasedWindowStopsObserving) {
 
 TEST_F(SimUi, AWindowWithNothingToObserveRendersOnce) {
     int evaluations = 0;
-    auto window = ui::Window::create({}, 0, ui::kBackingStoreBuffered, false);
+    auto window = platform::Window::create({}, 0, platform::kBackingStoreBuffered, false);
     window->setContentView(
         [&evaluations] {
             ++evaluations;
@@ -243,13 +242,13 @@ TEST_F(SimUi, AWindowWithNothingToObserveRendersOnce) {
 }
 
 TEST_F(SimUi, WindowRequestsAreRecordedInOrder) {
-    auto window = ui::Window::create({{0, 0}, {520, 700}}, 15, ui::kBackingStoreBuffered, false);
+    auto window = platform::Window::create({{0, 0}, {520, 700}}, 15, platform::kBackingStoreBuffered, false);
     window->setTitle("Tarvello Help");
     window->setReleasedWhenClosed(false);
     window->setContentMinSize({440, 400});
     window->center();
     window->makeKeyAndOrderFront();
-    ui::activateApplication();
+    platform::activateApplication();
     EXPECT_EQ(sim::uiCalls(),
               (std::vector<std::string>{"create 520x700 style 15 backing 2 nodefer",
                                         "setTitle Tarvello Help", "setReleasedWhenClosed no",
@@ -266,11 +265,11 @@ struct AppFixture {
     int reopens = 0;
     int quits = 0;
 
-    ui::Application application() {
-        return ui::Application{
+    platform::Application application() {
+        return platform::Application{
             [this] {
                 ++bodies;
-                return ui::MenuBarExtra{
+                return platform::MenuBarExtra{
                     ui::image("MenuIcon").opacity(counter.value ? 1.0 : 0.4),
                     ui::vstack(ui::HorizontalAlignment::center, std::nullopt,
                                {ui::toggle(localized("Enabled"), counter.value != 0,
@@ -291,7 +290,7 @@ struct AppFixture {
 
 TEST_F(SimUi, TheApplicationSceneFollowsItsStateAndRunsItsItems) {
     AppFixture app;
-    EXPECT_EQ(ui::runApplication(app.application()), 0);
+    EXPECT_EQ(platform::runApplication(app.application()), 0);
     EXPECT_TRUE(sim::applicationInstalled());
     EXPECT_EQ(app.observes, 1);
     EXPECT_DOUBLE_EQ(sim::menuBarLabel().modifiers.opacity, 0.4);
@@ -317,15 +316,15 @@ TEST_F(SimUi, TheApplicationSceneFollowsItsStateAndRunsItsItems) {
 }
 
 TEST_F(SimUi, OnlyTextsThatParseAsURLsAreOpened) {
-    EXPECT_TRUE(ui::openURL(
+    EXPECT_TRUE(platform::openURL(
         "x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_"
         "Accessibility"));
-    EXPECT_TRUE(ui::openURL("mailto:support@example.com?subject=Tarvello%202.1%20(57)"));
-    EXPECT_FALSE(ui::openURL("not a url"));
-    EXPECT_FALSE(ui::openURL("no-scheme"));
-    EXPECT_FALSE(ui::openURL("1http://x"));
+    EXPECT_TRUE(platform::openURL("mailto:support@example.com?subject=Tarvello%202.1%20(57)"));
+    EXPECT_FALSE(platform::openURL("not a url"));
+    EXPECT_FALSE(platform::openURL("no-scheme"));
+    EXPECT_FALSE(platform::openURL("1http://x"));
     EXPECT_EQ(sim::openedURLs().size(), 2u);
-    ui::activateFileViewerSelectingURLs({"/Applications/Tarvello.app"});
+    platform::activateFileViewerSelectingURLs({"/Applications/Tarvello.app"});
     EXPECT_EQ(sim::revealedFiles(),
               (std::vector<std::vector<std::string>>{{"/Applications/Tarvello.app"}}));
 }

@@ -79,7 +79,7 @@ struct MenuRow {
     std::string keyEquivalent;  // e.g. "⌘Q"
     friend bool operator==(const MenuRow&, const MenuRow&) = default;
 };
-std::vector<MenuRow> renderMenu(const platform::View& content);
+std::vector<MenuRow> renderMenu(const ui::View& content);
 
 // What a window shows, found by its title among the live windows.
 struct WindowContents {

@@ -262,7 +262,7 @@ bool requireAccessibilityPermission() {
     return false;
 }
 
-std::vector<MenuRow> renderMenu(const platform::View& content) {
+std::vector<MenuRow> renderMenu(const ui::View& content) {
     NSMenu* menu = [[NSMenu alloc] init];
     // As the menu-bar host does: the rows say themselves whether they can be chosen.
     menu.autoenablesItems = NO;

@@ -143,7 +143,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 // A row as the simulated menu prints it: "✓ " or two spaces before a switch, "---" for a
 // separator, the shortcut after two spaces.
-MenuRow parseRow(std::string row, const platform::View& content) {
+MenuRow parseRow(std::string row, const ui::View& content) {
     if (row == "---") return {"", true, false, false, ""};
     MenuRow parsed;
     if (startsWith(row, "✓ ")) {
@@ -163,15 +163,15 @@ MenuRow parseRow(std::string row, const platform::View& content) {
     return parsed;
 }
 
-bool clickable(platform::ViewKind kind) {
-    using platform::ViewKind;
+bool clickable(ui::ViewKind kind) {
+    using ui::ViewKind;
     return kind == ViewKind::button || kind == ViewKind::toggle || kind == ViewKind::link ||
            kind == ViewKind::disclosureGroup;
 }
 
-void collect(const platform::View& view, const std::set<std::string>& openGroups,
+void collect(const ui::View& view, const std::set<std::string>& openGroups,
              WindowContents& contents) {
-    using platform::ViewKind;
+    using ui::ViewKind;
     if (clickable(view.kind)) contents.controls.push_back(sim::controlTitle(view));
     if (view.kind == ViewKind::text || view.kind == ViewKind::label)
         contents.texts.push_back(platform::plainText(view.text));
@@ -180,12 +180,12 @@ void collect(const platform::View& view, const std::set<std::string>& openGroups
             collect(view.children[1], openGroups, contents);
         return;
     }
-    for (const platform::View& child : view.children) collect(child, openGroups, contents);
+    for (const ui::View& child : view.children) collect(child, openGroups, contents);
 }
 
 }  // namespace
 
-std::vector<MenuRow> renderMenu(const platform::View& content) {
+std::vector<MenuRow> renderMenu(const ui::View& content) {
     std::vector<MenuRow> rows;
     for (const std::string& row : sim::renderMenu(content)) rows.push_back(parseRow(row, content));
     return rows;

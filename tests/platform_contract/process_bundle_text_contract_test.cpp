@@ -10,7 +10,7 @@
 namespace tarvello::contract {
 namespace {
 
-using platform::TextRun;
+using ui::TextRun;
 
 using Process = ContractTest;
 
@@ -65,9 +65,9 @@ TEST_F(Text, KeysAreLookedUpInTheStringTable) {
 
 TEST_F(Text, IntegersHavePlainDigitsAndBoldSpansBecomeRuns) {
     const std::int64_t big = 1234567;
-    EXPECT_EQ(platform::plainText(platform::localized("Windows fixed: %lld", {big})),
+    EXPECT_EQ(platform::plainText(ui::localized("Windows fixed: %lld", {big})),
               "Windows fixed: 1234567");
-    EXPECT_EQ(platform::resolveText(platform::localized(
+    EXPECT_EQ(platform::resolveText(ui::localized(
                   "Turn on **Launch at Login** in the menu bar menu so it is always ready.")),
               (std::vector<TextRun>{{"Turn on ", false},
                                     {"Launch at Login", true},

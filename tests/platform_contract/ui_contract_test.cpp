@@ -10,8 +10,8 @@
 namespace tarvello::contract {
 namespace {
 
-using platform::localized;
-using platform::View;
+using ui::localized;
+using ui::View;
 
 using Ui = ContractTest;
 
@@ -19,16 +19,16 @@ using Ui = ContractTest;
 View menuTree() {
     const auto noAction = [] {};
     const auto noSwitch = [](bool) {};
-    return platform::vstack(
-        platform::HorizontalAlignment::leading, std::nullopt,
-        {platform::text(localized("Accessibility permission required")),
-         platform::button(localized("Open Settings…"), noAction), platform::divider(),
-         platform::toggle(localized("Enabled"), true, noSwitch),
-         platform::toggle(localized("Launch at Login"), false, noSwitch),
-         platform::text(localized("Windows fixed: %lld", {std::int64_t{3}})), platform::divider(),
-         platform::button(localized("Help…"), noAction),
-         platform::button(localized("Quit Tarvello"), noAction)
-             .keyboardShortcut({"q", platform::kCommandModifier})});
+    return ui::vstack(
+        ui::HorizontalAlignment::leading, std::nullopt,
+        {ui::text(localized("Accessibility permission required")),
+         ui::button(localized("Open Settings…"), noAction), ui::divider(),
+         ui::toggle(localized("Enabled"), true, noSwitch),
+         ui::toggle(localized("Launch at Login"), false, noSwitch),
+         ui::text(localized("Windows fixed: %lld", {std::int64_t{3}})), ui::divider(),
+         ui::button(localized("Help…"), noAction),
+         ui::button(localized("Quit Tarvello"), noAction)
+             .keyboardShortcut({"q", ui::kCommandModifier})});
 }
 
 TEST_F(Ui, TheMenuShowsTitlesCheckMarksEnabledStateAndTheQuitShortcut) {
@@ -47,26 +47,26 @@ TEST_F(Ui, TheMenuShowsTitlesCheckMarksEnabledStateAndTheQuitShortcut) {
 
 // Numbered steps beside long texts, as the help window's setup list has them.
 View step(std::int64_t number, const char* text) {
-    return platform::hstack(platform::VerticalAlignment::firstTextBaseline, 8,
-                            {platform::text(localized("%lld.", {number})).monospacedDigit(),
-                             platform::text(localized(text))});
+    return ui::hstack(ui::VerticalAlignment::firstTextBaseline, 8,
+                            {ui::text(localized("%lld.", {number})).monospacedDigit(),
+                             ui::text(localized(text))});
 }
 
 View helpContent() {
-    return platform::scrollView(platform::vstack(
-        platform::HorizontalAlignment::leading, 22,
+    return ui::scrollView(ui::vstack(
+        ui::HorizontalAlignment::leading, 22,
         {howItWorksSection(),
-         platform::vstack(
-             platform::HorizontalAlignment::leading, 10,
+         ui::vstack(
+             ui::HorizontalAlignment::leading, 10,
              {step(1,
                    "Allow Tarvello in System Settings ▸ Privacy & Security ▸ **Device Control "
                    "and Data Access** (on macOS 14 to 26: **Accessibility**)."),
               step(2, "Tarvello restarts by itself once the permission is on."),
-              platform::hstack(platform::VerticalAlignment::center, std::nullopt,
-                               {platform::button(localized("Open Settings"), [] {}),
-                                platform::toggle(
+              ui::hstack(ui::VerticalAlignment::center, std::nullopt,
+                               {ui::button(localized("Open Settings"), [] {}),
+                                ui::toggle(
                                     localized("Launch at Login"), false, [](bool) {},
-                                    platform::ToggleStyle::checkbox)})})
+                                    ui::ToggleStyle::checkbox)})})
              .fixedVerticalSize(),
          helpFooter()}));
 }

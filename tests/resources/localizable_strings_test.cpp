@@ -30,9 +30,9 @@ std::vector<std::pair<std::string, std::string>> readStrings(const std::string& 
 }
 
 // Every localisable key in a tree, the content of closed groups included.
-void collectKeys(const platform::View& view, Keys& keys) {
+void collectKeys(const ui::View& view, Keys& keys) {
     if (!view.text.key.empty() && !view.text.verbatim) keys.insert(view.text.key);
-    for (const platform::View& child : view.children) collectKeys(child, keys);
+    for (const ui::View& child : view.children) collectKeys(child, keys);
 }
 
 class LocalizableStrings : public AppTest {

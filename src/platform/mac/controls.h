@@ -52,6 +52,6 @@ TarvelloAction* setHandler(NSButton* button, std::function<void()> handler);
 TarvelloAction* setHandler(NSMenuItem* item, std::function<void()> handler);
 
 // A toggle's click: asks for the opposite of the state the tree shows.
-std::function<void()> toggleHandler(const View& view);
+std::function<void()> toggleHandler(const ui::View& view);
 
 }  // namespace tarvello::platform

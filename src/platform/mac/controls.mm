@@ -119,7 +119,7 @@ TarvelloAction* setHandler(NSMenuItem* item, std::function<void()> handler) {
     return action;
 }
 
-std::function<void()> toggleHandler(const View& view) {
+std::function<void()> toggleHandler(const ui::View& view) {
     return [setOn = view.setOn, isOn = view.isOn] {
         if (setOn) setOn(!isOn);
     };

@@ -10,19 +10,19 @@ namespace tarvello::platform {
 
 // What a view passes down to the texts inside it, unless they set their own.
 struct TextAttributes {
-    TextStyle font = TextStyle::automatic;
-    FontWeight weight = FontWeight::automatic;
+    ui::TextStyle font = ui::TextStyle::automatic;
+    ui::FontWeight weight = ui::FontWeight::automatic;
     bool monospacedDigit = false;
-    Color color = Color::automatic;
+    ui::Color color = ui::Color::automatic;
 };
 
-TextAttributes inherit(TextAttributes outer, const Modifiers& modifiers);
+TextAttributes inherit(TextAttributes outer, const ui::Modifiers& modifiers);
 
 NSFont* fontFor(const TextAttributes& attributes, bool bold);
-NSColor* colorFor(Color color);
+NSColor* colorFor(ui::Color color);
 // The text looked up and formatted, its **bold** runs in the bold font.
-NSMutableAttributedString* attributedText(const Text& text, const TextAttributes& attributes);
+NSMutableAttributedString* attributedText(const ui::Text& text, const TextAttributes& attributes);
 // The text without emphasis, never nil: for titles AppKit draws in one font.
-NSString* titleOf(const Text& text);
+NSString* titleOf(const ui::Text& text);
 
 }  // namespace tarvello::platform

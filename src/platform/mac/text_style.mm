@@ -6,15 +6,15 @@ namespace tarvello::platform {
 
 namespace {
 
-NSFontTextStyle fontTextStyle(TextStyle style) {
+NSFontTextStyle fontTextStyle(ui::TextStyle style) {
     switch (style) {
-        case TextStyle::title2:
+        case ui::TextStyle::title2:
             return NSFontTextStyleTitle2;
-        case TextStyle::headline:
+        case ui::TextStyle::headline:
             return NSFontTextStyleHeadline;
-        case TextStyle::callout:
+        case ui::TextStyle::callout:
             return NSFontTextStyleCallout;
-        case TextStyle::automatic:
+        case ui::TextStyle::automatic:
             break;
     }
     return NSFontTextStyleBody;
@@ -29,41 +29,41 @@ NSFontWeight naturalWeight(NSFont* font) {
 
 }  // namespace
 
-TextAttributes inherit(TextAttributes outer, const Modifiers& modifiers) {
-    if (modifiers.font != TextStyle::automatic) outer.font = modifiers.font;
-    if (modifiers.weight != FontWeight::automatic) outer.weight = modifiers.weight;
+TextAttributes inherit(TextAttributes outer, const ui::Modifiers& modifiers) {
+    if (modifiers.font != ui::TextStyle::automatic) outer.font = modifiers.font;
+    if (modifiers.weight != ui::FontWeight::automatic) outer.weight = modifiers.weight;
     if (modifiers.monospacedDigit) outer.monospacedDigit = true;
-    if (modifiers.foreground != Color::automatic) outer.color = modifiers.foreground;
+    if (modifiers.foreground != ui::Color::automatic) outer.color = modifiers.foreground;
     return outer;
 }
 
 NSFont* fontFor(const TextAttributes& attributes, bool bold) {
     NSFont* base = [NSFont preferredFontForTextStyle:fontTextStyle(attributes.font) options:@{}];
     NSFontWeight weight = naturalWeight(base);
-    if (attributes.weight == FontWeight::medium) weight = NSFontWeightMedium;
-    if (attributes.weight == FontWeight::bold || bold) weight = NSFontWeightBold;
+    if (attributes.weight == ui::FontWeight::medium) weight = NSFontWeightMedium;
+    if (attributes.weight == ui::FontWeight::bold || bold) weight = NSFontWeightBold;
     if (attributes.monospacedDigit)
         return [NSFont monospacedDigitSystemFontOfSize:base.pointSize weight:weight];
     return [NSFont systemFontOfSize:base.pointSize weight:weight];
 }
 
-NSColor* colorFor(Color color) {
+NSColor* colorFor(ui::Color color) {
     switch (color) {
-        case Color::green:
+        case ui::Color::green:
             return NSColor.systemGreenColor;
-        case Color::orange:
+        case ui::Color::orange:
             return NSColor.systemOrangeColor;
-        case Color::secondary:
+        case ui::Color::secondary:
             return NSColor.secondaryLabelColor;
-        case Color::automatic:
+        case ui::Color::automatic:
             break;
     }
     return NSColor.labelColor;
 }
 
-NSMutableAttributedString* attributedText(const Text& text, const TextAttributes& attributes) {
+NSMutableAttributedString* attributedText(const ui::Text& text, const TextAttributes& attributes) {
     NSMutableAttributedString* result = [[NSMutableAttributedString alloc] init];
-    for (const TextRun& run : resolveText(text)) {
+    for (const ui::TextRun& run : resolveText(text)) {
         NSString* string = toNSString(run.text);
         if (!string) continue;
         NSDictionary* runAttributes = @{
@@ -76,7 +76,7 @@ NSMutableAttributedString* attributedText(const Text& text, const TextAttributes
     return result;
 }
 
-NSString* titleOf(const Text& text) {
+NSString* titleOf(const ui::Text& text) {
     return toNSStringOrEmpty(plainText(text));
 }
 

@@ -8,7 +8,7 @@
 
 using tarvello::platform::Application;
 using tarvello::platform::MainMenu;
-using tarvello::platform::Observation;
+using tarvello::ui::Observation;
 using tarvello::platform::StandardAction;
 
 // Puts the menu-bar extra up once the application has finished launching, and keeps it in step

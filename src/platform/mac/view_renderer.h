@@ -44,22 +44,22 @@ struct RenderedView {
 };
 
 // A new hierarchy for the tree, inside views that pass down `inherited` along `axis`.
-RenderedView renderView(const View& view, const TextAttributes& inherited, Axis axis,
+RenderedView renderView(const ui::View& view, const TextAttributes& inherited, Axis axis,
                         const std::shared_ptr<OpenGroups>& openGroups);
 
 // Sets the fields an update names (kViewTextField...) from the tree's view on its live views.
-void updateView(RenderedView& rendered, const View& view, unsigned fields);
+void updateView(RenderedView& rendered, const ui::View& view, unsigned fields);
 
 // Gives every control in the hierarchy its action from the tree, whose shape it has.
-void bindActions(RenderedView& rendered, const View& view);
+void bindActions(RenderedView& rendered, const ui::View& view);
 
 // A stack's children. The inserted one is rendered from `stackView`'s child at `index`, inside
 // what the stack passes down.
-void insertChild(RenderedView& stack, const View& stackView, std::size_t index,
+void insertChild(RenderedView& stack, const ui::View& stackView, std::size_t index,
                  const std::shared_ptr<OpenGroups>& openGroups);
 void removeChild(RenderedView& stack, std::size_t index);
 
 // Constrains inner to fill outer, less the insets.
-void pinToEdges(NSView* inner, NSView* outer, EdgeInsets insets = {});
+void pinToEdges(NSView* inner, NSView* outer, ui::EdgeInsets insets = {});
 
 }  // namespace tarvello::platform

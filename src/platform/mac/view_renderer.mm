@@ -3,7 +3,7 @@
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
 #include "platform/mac/text_style.h"
-#include "platform/ui_diff.h"
+#include "ui/view_diff.h"
 #include "platform/workspace.h"
 
 namespace tarvello::platform {
@@ -20,30 +20,30 @@ NSLayoutConstraintOrientation orientation(Axis axis) {
                                     : NSLayoutConstraintOrientationVertical;
 }
 
-bool expandsHorizontally(const View& view);
+bool expandsHorizontally(const ui::View& view);
 
 // Whether the view itself, leaving its frame aside, takes all the width its parent offers.
-bool contentExpandsHorizontally(const View& view) {
+bool contentExpandsHorizontally(const ui::View& view) {
     switch (view.kind) {
-        case ViewKind::spacer:
-        case ViewKind::divider:
-        case ViewKind::scrollView:
+        case ui::ViewKind::spacer:
+        case ui::ViewKind::divider:
+        case ui::ViewKind::scrollView:
             return true;
-        case ViewKind::vstack:
-        case ViewKind::hstack:
-            for (const View& child : view.children)
+        case ui::ViewKind::vstack:
+        case ui::ViewKind::hstack:
+            for (const ui::View& child : view.children)
                 if (expandsHorizontally(child)) return true;
             return false;
-        case ViewKind::disclosureGroup:
+        case ui::ViewKind::disclosureGroup:
             return view.children.size() > 1 && expandsHorizontally(view.children[1]);
         default:
             return false;
     }
 }
 
-bool expandsHorizontally(const View& view) {
+bool expandsHorizontally(const ui::View& view) {
     const auto& frame = view.modifiers.frame;
-    return (frame && frame->maxWidth == kInfinity) || contentExpandsHorizontally(view);
+    return (frame && frame->maxWidth == ui::kInfinity) || contentExpandsHorizontally(view);
 }
 
 NSView* container() {
@@ -144,7 +144,7 @@ NSButton* borderlessButton(NSAttributedString* title, Class buttonClass) {
     return button;
 }
 
-NSMutableAttributedString* linkTitle(const Text& text, const TextAttributes& attributes) {
+NSMutableAttributedString* linkTitle(const ui::Text& text, const TextAttributes& attributes) {
     NSMutableAttributedString* title = attributedText(text, attributes);
     [title addAttribute:NSForegroundColorAttributeName
                   value:NSColor.linkColor
@@ -152,7 +152,7 @@ NSMutableAttributedString* linkTitle(const Text& text, const TextAttributes& att
     return title;
 }
 
-void showSymbol(NSImageView* symbol, const View& view, const TextAttributes& attributes) {
+void showSymbol(NSImageView* symbol, const ui::View& view, const TextAttributes& attributes) {
     symbol.image = [NSImage imageWithSystemSymbolName:toNSStringOrEmpty(view.name)
                              accessibilityDescription:nil];
     symbol.symbolConfiguration =
@@ -161,18 +161,18 @@ void showSymbol(NSImageView* symbol, const View& view, const TextAttributes& att
     symbol.contentTintColor = colorFor(attributes.color);
 }
 
-void showImage(NSImageView* image, const View& view) {
-    image.image = view.imageSource == ImageSource::applicationIcon
+void showImage(NSImageView* image, const ui::View& view) {
+    image.image = view.imageSource == ui::ImageSource::applicationIcon
                       ? NSApp.applicationIconImage
                       : [NSImage imageNamed:toNSStringOrEmpty(view.name)];
 }
 
-std::function<void()> linkHandler(const View& view) {
+std::function<void()> linkHandler(const ui::View& view) {
     return [url = view.url] { openURL(url); };
 }
 
-Axis stackAxis(const View& view) {
-    return view.kind == ViewKind::hstack ? Axis::horizontal : Axis::vertical;
+Axis stackAxis(const ui::View& view) {
+    return view.kind == ui::ViewKind::hstack ? Axis::horizontal : Axis::vertical;
 }
 
 class Renderer {
@@ -180,7 +180,7 @@ class Renderer {
     explicit Renderer(std::shared_ptr<OpenGroups> openGroups)
         : openGroups_(std::move(openGroups)) {}
 
-    RenderedView render(const View& view, const TextAttributes& inherited, Axis axis) const {
+    RenderedView render(const ui::View& view, const TextAttributes& inherited, Axis axis) const {
         RenderedView rendered;
         rendered.inherited = inherited;
         rendered.attributes = inherit(inherited, view.modifiers);
@@ -190,52 +190,52 @@ class Renderer {
     }
 
   private:
-    void content(RenderedView& out, const View& view, Axis axis) const {
+    void content(RenderedView& out, const ui::View& view, Axis axis) const {
         switch (view.kind) {
-            case ViewKind::vstack:
-            case ViewKind::hstack:
+            case ui::ViewKind::vstack:
+            case ui::ViewKind::hstack:
                 return stack(out, view);
-            case ViewKind::text:
+            case ui::ViewKind::text:
                 out.view = out.label =
                     wrappingLabel<TarvelloWrappingLabel>(attributedText(view.text, out.attributes));
                 return;
-            case ViewKind::label:
+            case ui::ViewKind::label:
                 return symbolLabel(out, view);
-            case ViewKind::image:
+            case ui::ViewKind::image:
                 out.view = out.image = image(view);
                 return;
-            case ViewKind::button:
+            case ui::ViewKind::button:
                 return button(out, view);
-            case ViewKind::toggle:
+            case ui::ViewKind::toggle:
                 return checkbox(out, view);
-            case ViewKind::divider:
+            case ui::ViewKind::divider:
                 out.view = divider();
                 return;
-            case ViewKind::spacer:
+            case ui::ViewKind::spacer:
                 out.view = spacer(view, axis);
                 return;
-            case ViewKind::scrollView:
+            case ui::ViewKind::scrollView:
                 return scrollView(out, view);
-            case ViewKind::disclosureGroup:
+            case ui::ViewKind::disclosureGroup:
                 return disclosureGroup(out, view);
-            case ViewKind::link:
+            case ui::ViewKind::link:
                 return link(out, view);
         }
         out.view = container();
     }
 
-    void stack(RenderedView& out, const View& view) const {
-        bool vertical = view.kind == ViewKind::vstack;
+    void stack(RenderedView& out, const ui::View& view) const {
+        bool vertical = view.kind == ui::ViewKind::vstack;
         NSLayoutAttribute alignment =
-            vertical ? (view.horizontalAlignment == HorizontalAlignment::leading
+            vertical ? (view.horizontalAlignment == ui::HorizontalAlignment::leading
                             ? NSLayoutAttributeLeading
                             : NSLayoutAttributeCenterX)
-                     : (view.verticalAlignment == VerticalAlignment::firstTextBaseline
+                     : (view.verticalAlignment == ui::VerticalAlignment::firstTextBaseline
                             ? NSLayoutAttributeFirstBaseline
                             : NSLayoutAttributeCenterY);
         Axis axis = stackAxis(view);
         NSStackView* result = stackView(axis, alignment, view.spacing);
-        for (const View& child : view.children) {
+        for (const ui::View& child : view.children) {
             out.children.push_back(render(child, out.attributes, axis));
             addArranged(result, out.children.back().outer, expandsHorizontally(child));
         }
@@ -243,15 +243,15 @@ class Renderer {
         out.view = result;
     }
 
-    static void keepNaturalWidths(RenderedView& row, const View& view) {
+    static void keepNaturalWidths(RenderedView& row, const ui::View& view) {
         std::size_t lastText = view.children.size();
         for (std::size_t i = 0; i < view.children.size(); ++i)
-            if (view.children[i].kind == ViewKind::text) lastText = i;
+            if (view.children[i].kind == ui::ViewKind::text) lastText = i;
         for (std::size_t i = 0; i < lastText; ++i)
-            if (view.children[i].kind == ViewKind::text) keepNaturalWidth(row.children[i].label);
+            if (view.children[i].kind == ui::ViewKind::text) keepNaturalWidth(row.children[i].label);
     }
 
-    static void symbolLabel(RenderedView& out, const View& view) {
+    static void symbolLabel(RenderedView& out, const ui::View& view) {
         NSImageView* symbol = [[NSImageView alloc] init];
         symbol.translatesAutoresizingMaskIntoConstraints = NO;
         showSymbol(symbol, view, out.attributes);
@@ -262,7 +262,7 @@ class Renderer {
         out.view = markedRow(symbol, text, text, fontFor(out.attributes, false), kLabelSpacing);
     }
 
-    static NSImageView* image(const View& view) {
+    static NSImageView* image(const ui::View& view) {
         NSImageView* result = [[NSImageView alloc] init];
         result.translatesAutoresizingMaskIntoConstraints = NO;
         showImage(result, view);
@@ -273,16 +273,16 @@ class Renderer {
 
     // The accent-filled button has the accent colour only: no Return key equivalent, so Return
     // does not press it, and it keeps its look while the window is inactive.
-    static void button(RenderedView& out, const View& view) {
+    static void button(RenderedView& out, const ui::View& view) {
         NSButton* result = [NSButton buttonWithTitle:titleOf(view.text) target:nil action:nil];
         result.translatesAutoresizingMaskIntoConstraints = NO;
-        if (view.buttonStyle == ButtonStyle::borderedProminent)
+        if (view.buttonStyle == ui::ButtonStyle::borderedProminent)
             result.bezelColor = NSColor.controlAccentColor;
         out.action = setHandler(result, view.action);
         out.view = result;
     }
 
-    static void checkbox(RenderedView& out, const View& view) {
+    static void checkbox(RenderedView& out, const ui::View& view) {
         NSButton* result = [NSButton checkboxWithTitle:titleOf(view.text) target:nil action:nil];
         result.translatesAutoresizingMaskIntoConstraints = NO;
         result.state = view.isOn ? NSControlStateValueOn : NSControlStateValueOff;
@@ -297,7 +297,7 @@ class Renderer {
         return line;
     }
 
-    static NSView* spacer(const View& view, Axis axis) {
+    static NSView* spacer(const ui::View& view, Axis axis) {
         NSView* result = container();
         [result setContentHuggingPriority:1 forOrientation:orientation(axis)];
         NSLayoutDimension* along =
@@ -312,7 +312,7 @@ class Renderer {
         return result;
     }
 
-    void scrollView(RenderedView& out, const View& view) const {
+    void scrollView(RenderedView& out, const ui::View& view) const {
         NSScrollView* result = [[NSScrollView alloc] init];
         result.translatesAutoresizingMaskIntoConstraints = NO;
         result.hasVerticalScroller = YES;
@@ -336,7 +336,7 @@ class Renderer {
     }
 
     // The title, a text, wraps beside a triangle; a click on either opens or closes the group.
-    RenderedView disclosureTitle(const View& title, const TextAttributes& inherited,
+    RenderedView disclosureTitle(const ui::View& title, const TextAttributes& inherited,
                                  bool open) const {
         RenderedView out;
         out.inherited = inherited;
@@ -351,12 +351,12 @@ class Renderer {
         return out;
     }
 
-    void disclosureGroup(RenderedView& out, const View& view) const {
+    void disclosureGroup(RenderedView& out, const ui::View& view) const {
         if (view.children.size() < 2) {
             out.view = container();
             return;
         }
-        const View& title = view.children[0];
+        const ui::View& title = view.children[0];
         std::string key = plainText(title.text);
         bool open = openGroups_->count(key) > 0;
 
@@ -396,15 +396,15 @@ class Renderer {
         out.view = group;
     }
 
-    static void link(RenderedView& out, const View& view) {
+    static void link(RenderedView& out, const ui::View& view) {
         NSButton* result =
             borderlessButton(linkTitle(view.text, out.attributes), [TarvelloLinkButton class]);
         out.action = setHandler(result, linkHandler(view));
         out.view = result;
     }
 
-    static NSView* withModifiers(NSView* view, const View& tree) {
-        const Modifiers& modifiers = tree.modifiers;
+    static NSView* withModifiers(NSView* view, const ui::View& tree) {
+        const ui::Modifiers& modifiers = tree.modifiers;
         if (modifiers.fixedVerticalSize) fixVerticalSize(view);
         if (modifiers.padding) view = padded(view, *modifiers.padding);
         if (modifiers.frame) view = framed(view, *modifiers.frame, tree);
@@ -424,24 +424,24 @@ class Renderer {
                                        forOrientation:NSLayoutConstraintOrientationVertical];
     }
 
-    static NSView* padded(NSView* view, const EdgeInsets& insets) {
+    static NSView* padded(NSView* view, const ui::EdgeInsets& insets) {
         NSView* result = container();
         [result addSubview:view];
         pinToEdges(view, result, insets);
         return result;
     }
 
-    static NSView* framed(NSView* view, const Frame& frame, const View& tree) {
+    static NSView* framed(NSView* view, const ui::Frame& frame, const ui::View& tree) {
         NSView* result = container();
         [result addSubview:view];
         constrainSize(result, frame);
-        bool fills = tree.kind == ViewKind::image || tree.kind == ViewKind::scrollView;
+        bool fills = tree.kind == ui::ViewKind::image || tree.kind == ui::ViewKind::scrollView;
         placeHorizontally(view, result, frame, fills || contentExpandsHorizontally(tree));
         placeVertically(view, result, fills || !(frame.height || frame.minHeight));
         return result;
     }
 
-    static void constrainSize(NSView* view, const Frame& frame) {
+    static void constrainSize(NSView* view, const ui::Frame& frame) {
         if (frame.width) [view.widthAnchor constraintEqualToConstant:*frame.width].active = YES;
         if (frame.height) [view.heightAnchor constraintEqualToConstant:*frame.height].active = YES;
         if (frame.minWidth)
@@ -449,17 +449,17 @@ class Renderer {
         if (frame.minHeight)
             [view.heightAnchor constraintGreaterThanOrEqualToConstant:*frame.minHeight].active =
                 YES;
-        if (frame.maxWidth && *frame.maxWidth != kInfinity)
+        if (frame.maxWidth && *frame.maxWidth != ui::kInfinity)
             [view.widthAnchor constraintLessThanOrEqualToConstant:*frame.maxWidth].active = YES;
-        if (frame.maxHeight && *frame.maxHeight != kInfinity)
+        if (frame.maxHeight && *frame.maxHeight != ui::kInfinity)
             [view.heightAnchor constraintLessThanOrEqualToConstant:*frame.maxHeight].active = YES;
     }
 
-    static void placeHorizontally(NSView* inner, NSView* outer, const Frame& frame, bool fills) {
+    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame, bool fills) {
         if (fills) {
             [inner.leadingAnchor constraintEqualToAnchor:outer.leadingAnchor].active = YES;
             [inner.trailingAnchor constraintEqualToAnchor:outer.trailingAnchor].active = YES;
-        } else if (frame.alignment == FrameAlignment::leading) {
+        } else if (frame.alignment == ui::FrameAlignment::leading) {
             [inner.leadingAnchor constraintEqualToAnchor:outer.leadingAnchor].active = YES;
             [inner.trailingAnchor constraintLessThanOrEqualToAnchor:outer.trailingAnchor].active =
                 YES;
@@ -480,7 +480,7 @@ class Renderer {
         }
     }
 
-    static NSView* backed(NSView* view, const RoundedRectangleFill& fill) {
+    static NSView* backed(NSView* view, const ui::RoundedRectangleFill& fill) {
         TarvelloFill* shape = [[TarvelloFill alloc]
                 initWithColor:[colorFor(fill.color) colorWithAlphaComponent:fill.opacity]
                  cornerRadius:fill.cornerRadius
@@ -496,18 +496,18 @@ class Renderer {
     std::shared_ptr<OpenGroups> openGroups_;
 };
 
-void showText(RenderedView& rendered, const View& view) {
+void showText(RenderedView& rendered, const ui::View& view) {
     switch (view.kind) {
-        case ViewKind::text:
-        case ViewKind::label:
+        case ui::ViewKind::text:
+        case ui::ViewKind::label:
             rendered.label.attributedStringValue = attributedText(view.text, rendered.attributes);
             rendered.triangle.accessibilityLabel = titleOf(view.text);
             return;
-        case ViewKind::button:
-        case ViewKind::toggle:
+        case ui::ViewKind::button:
+        case ui::ViewKind::toggle:
             ((NSButton*)rendered.view).title = titleOf(view.text);
             return;
-        case ViewKind::link:
+        case ui::ViewKind::link:
             ((NSButton*)rendered.view).attributedTitle = linkTitle(view.text, rendered.attributes);
             return;
         default:
@@ -517,33 +517,33 @@ void showText(RenderedView& rendered, const View& view) {
 
 }  // namespace
 
-RenderedView renderView(const View& view, const TextAttributes& inherited, Axis axis,
+RenderedView renderView(const ui::View& view, const TextAttributes& inherited, Axis axis,
                         const std::shared_ptr<OpenGroups>& openGroups) {
     return Renderer(openGroups).render(view, inherited, axis);
 }
 
-void updateView(RenderedView& rendered, const View& view, unsigned fields) {
-    if (fields & kViewStyleField) rendered.attributes = inherit(rendered.inherited, view.modifiers);
-    if (fields & (kViewTextField | kViewStyleField)) showText(rendered, view);
-    if (fields & (kViewNameField | kViewStyleField)) {
-        if (view.kind == ViewKind::label) showSymbol(rendered.image, view, rendered.attributes);
-        if (view.kind == ViewKind::image) showImage(rendered.image, view);
+void updateView(RenderedView& rendered, const ui::View& view, unsigned fields) {
+    if (fields & ui::kViewStyleField) rendered.attributes = inherit(rendered.inherited, view.modifiers);
+    if (fields & (ui::kViewTextField | ui::kViewStyleField)) showText(rendered, view);
+    if (fields & (ui::kViewNameField | ui::kViewStyleField)) {
+        if (view.kind == ui::ViewKind::label) showSymbol(rendered.image, view, rendered.attributes);
+        if (view.kind == ui::ViewKind::image) showImage(rendered.image, view);
     }
-    if ((fields & kViewIsOnField) && view.kind == ViewKind::toggle)
+    if ((fields & ui::kViewIsOnField) && view.kind == ui::ViewKind::toggle)
         ((NSButton*)rendered.view).state =
             view.isOn ? NSControlStateValueOn : NSControlStateValueOff;
-    if (fields & kViewOpacityField) rendered.outer.alphaValue = view.modifiers.opacity;
+    if (fields & ui::kViewOpacityField) rendered.outer.alphaValue = view.modifiers.opacity;
 }
 
-void bindActions(RenderedView& rendered, const View& view) {
+void bindActions(RenderedView& rendered, const ui::View& view) {
     switch (view.kind) {
-        case ViewKind::button:
+        case ui::ViewKind::button:
             [rendered.action setHandler:view.action];
             break;
-        case ViewKind::toggle:
+        case ui::ViewKind::toggle:
             [rendered.action setHandler:toggleHandler(view)];
             break;
-        case ViewKind::link:
+        case ui::ViewKind::link:
             [rendered.action setHandler:linkHandler(view)];
             break;
         default:
@@ -553,9 +553,9 @@ void bindActions(RenderedView& rendered, const View& view) {
         bindActions(rendered.children[i], view.children[i]);
 }
 
-void insertChild(RenderedView& stack, const View& stackView, std::size_t index,
+void insertChild(RenderedView& stack, const ui::View& stackView, std::size_t index,
                  const std::shared_ptr<OpenGroups>& openGroups) {
-    const View& childView = stackView.children.at(index);
+    const ui::View& childView = stackView.children.at(index);
     RenderedView child = renderView(childView, stack.attributes, stackAxis(stackView), openGroups);
     insertArranged((NSStackView*)stack.view, child.outer, expandsHorizontally(childView), index);
     stack.children.insert(stack.children.begin() + static_cast<std::ptrdiff_t>(index),
@@ -569,7 +569,7 @@ void removeChild(RenderedView& stack, std::size_t index) {
     stack.children.erase(stack.children.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void pinToEdges(NSView* inner, NSView* outer, EdgeInsets insets) {
+void pinToEdges(NSView* inner, NSView* outer, ui::EdgeInsets insets) {
     inner.translatesAutoresizingMaskIntoConstraints = NO;
     [NSLayoutConstraint activateConstraints:@[
         [inner.topAnchor constraintEqualToAnchor:outer.topAnchor constant:insets.top],

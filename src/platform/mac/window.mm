@@ -6,7 +6,7 @@
 
 #include "platform/mac/ns_string.h"
 #include "platform/mac/view_renderer.h"
-#include "platform/ui_diff.h"
+#include "ui/view_diff.h"
 
 namespace tarvello::platform {
 
@@ -29,13 +29,13 @@ void keepScrollPosition(NSView* before, NSView* after) {
     [replacement reflectScrolledClipView:replacement.contentView];
 }
 
-const View& viewAt(const View& root, const ViewPath& path, std::size_t depth) {
-    const View* view = &root;
+const ui::View& viewAt(const ui::View& root, const ui::ViewPath& path, std::size_t depth) {
+    const ui::View* view = &root;
     for (std::size_t i = 0; i < depth; ++i) view = &view->children.at(path[i]);
     return *view;
 }
 
-RenderedView& renderedAt(RenderedView& root, const ViewPath& path, std::size_t depth) {
+RenderedView& renderedAt(RenderedView& root, const ui::ViewPath& path, std::size_t depth) {
     RenderedView* rendered = &root;
     for (std::size_t i = 0; i < depth; ++i) rendered = &rendered->children.at(path[i]);
     return *rendered;
@@ -47,10 +47,10 @@ RenderedView& renderedAt(RenderedView& root, const ViewPath& path, std::size_t d
 // the observation, so it is never copied.
 struct Window::Impl {
     NSWindow* window = nil;
-    std::function<View()> root;
-    Observation observation;
+    std::function<ui::View()> root;
+    ui::Observation observation;
     std::shared_ptr<OpenGroups> openGroups = std::make_shared<OpenGroups>();
-    std::optional<View> shown;
+    std::optional<ui::View> shown;
     RenderedView rendered;
 
     Impl() = default;
@@ -60,18 +60,18 @@ struct Window::Impl {
     // Changes only the views whose part of the tree changed, so that keyboard focus and the
     // VoiceOver cursor stay where they are.
     void render() {
-        View next = root();
-        const std::vector<ViewChange> changes =
+        ui::View next = root();
+        const std::vector<ui::ViewChange> changes =
             shown ? diffViews(*shown, next)
-                  : std::vector<ViewChange>{{ViewChangeKind::replace, {}, 0}};
-        for (const ViewChange& change : changes) apply(change, next);
+                  : std::vector<ui::ViewChange>{{ui::ViewChangeKind::replace, {}, 0}};
+        for (const ui::ViewChange& change : changes) apply(change, next);
         bindActions(rendered, next);
         shown = std::move(next);
     }
 
-    void apply(const ViewChange& change, const View& next) {
-        const ViewPath& path = change.path;
-        if (change.kind == ViewChangeKind::update) {
+    void apply(const ui::ViewChange& change, const ui::View& next) {
+        const ui::ViewPath& path = change.path;
+        if (change.kind == ui::ViewChangeKind::update) {
             updateView(renderedAt(rendered, path, path.size()), viewAt(next, path, path.size()),
                        change.fields);
             return;
@@ -79,14 +79,14 @@ struct Window::Impl {
         if (path.empty()) return replaceRoot(next);
         // Everything else happens to a stack's child.
         RenderedView& stack = renderedAt(rendered, path, path.size() - 1);
-        const View& stackView = viewAt(next, path, path.size() - 1);
+        const ui::View& stackView = viewAt(next, path, path.size() - 1);
         const std::size_t index = path.back();
-        if (change.kind != ViewChangeKind::insert) removeChild(stack, index);
-        if (change.kind == ViewChangeKind::remove) return;
+        if (change.kind != ui::ViewChangeKind::insert) removeChild(stack, index);
+        if (change.kind == ui::ViewChangeKind::remove) return;
         insertChild(stack, stackView, index, openGroups);
     }
 
-    void replaceRoot(const View& next) {
+    void replaceRoot(const ui::View& next) {
         NSView* before = rendered.outer;
         rendered = renderView(next, TextAttributes{}, Axis::vertical, openGroups);
         NSView* content = [[NSView alloc] init];
@@ -123,7 +123,7 @@ void Window::setContentMinSize(Size size) {
     impl_->window.contentMinSize = NSMakeSize(size.width, size.height);
 }
 
-void Window::setContentView(std::function<View()> root, Observe observe) {
+void Window::setContentView(std::function<ui::View()> root, ui::Observe observe) {
     impl_->root = std::move(root);
     impl_->shown.reset();
     impl_->render();

@@ -7,7 +7,7 @@
 
 namespace tarvello {
 
-using platform::View;
+using ui::View;
 using platform::Window;
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 struct Scene {
     platform::Application application;
     platform::MenuBarExtra shown;
-    platform::Observation observation;
+    ui::Observation observation;
 
     Scene() = default;
     Scene(const Scene&) = delete;
@@ -53,15 +53,15 @@ void renderWindow(Window::Impl& window) {
     sim::renderLive(window, window.root());
 }
 
-void run(const View& control, std::set<std::string>& openGroups) {
+void run(const ui::View& control, std::set<std::string>& openGroups) {
     switch (control.kind) {
-        case platform::ViewKind::button:
+        case ui::ViewKind::button:
             if (control.action) control.action();
             break;
-        case platform::ViewKind::toggle:
+        case ui::ViewKind::toggle:
             if (control.setOn) control.setOn(!control.isOn);
             break;
-        case platform::ViewKind::link:
+        case ui::ViewKind::link:
             platform::openURL(control.url);
             break;
         default: {
@@ -73,12 +73,12 @@ void run(const View& control, std::set<std::string>& openGroups) {
 }
 
 // A click runs the control's action, which may replace the tree the control lives in.
-void runCopy(const View* control, std::set<std::string>& openGroups) {
-    const View copy = *control;
+void runCopy(const ui::View* control, std::set<std::string>& openGroups) {
+    const ui::View copy = *control;
     run(copy, openGroups);
 }
 
-const View kEmptyView;
+const ui::View kEmptyView;
 
 }  // namespace
 
@@ -131,7 +131,7 @@ void Window::setContentMinSize(Size size) {
     record("setContentMinSize " + sizeText(size));
 }
 
-void Window::setContentView(std::function<View()> root, Observe observe) {
+void Window::setContentView(std::function<ui::View()> root, ui::Observe observe) {
     impl_->root = std::move(root);
     renderWindow(*impl_);
     std::weak_ptr<Impl> weak = impl_;
@@ -163,11 +163,11 @@ bool sim::applicationInstalled() {
     return state().scene != nullptr;
 }
 
-const View& sim::menuBarLabel() {
+const ui::View& sim::menuBarLabel() {
     return state().scene ? state().scene->shown.label : kEmptyView;
 }
 
-const View& sim::menuContent() {
+const ui::View& sim::menuContent() {
     return state().scene ? state().scene->shown.content : kEmptyView;
 }
 
@@ -181,7 +181,7 @@ std::vector<std::string> sim::menuRows() {
 
 bool sim::chooseMenuItem(const std::string& title) {
     std::set<std::string> noGroups;
-    const View* item = findControl(menuContent(), title, noGroups);
+    const ui::View* item = findControl(menuContent(), title, noGroups);
     if (!item) return false;
     runCopy(item, noGroups);
     return true;
@@ -189,11 +189,11 @@ bool sim::chooseMenuItem(const std::string& title) {
 
 namespace {
 
-const View* withKeyEquivalent(const View& view, const std::string& key, unsigned modifiers) {
+const ui::View* withKeyEquivalent(const ui::View& view, const std::string& key, unsigned modifiers) {
     const auto& shortcut = view.modifiers.keyEquivalent;
     if (shortcut && shortcut->key == key && shortcut->modifiers == modifiers) return &view;
-    for (const View& child : view.children) {
-        if (const View* found = withKeyEquivalent(child, key, modifiers)) return found;
+    for (const ui::View& child : view.children) {
+        if (const ui::View* found = withKeyEquivalent(child, key, modifiers)) return found;
     }
     return nullptr;
 }
@@ -201,7 +201,7 @@ const View* withKeyEquivalent(const View& view, const std::string& key, unsigned
 }  // namespace
 
 bool sim::pressMenuKeyEquivalent(const std::string& key, unsigned modifiers) {
-    const View* item = withKeyEquivalent(menuContent(), key, modifiers);
+    const ui::View* item = withKeyEquivalent(menuContent(), key, modifiers);
     if (!item) return false;
     std::set<std::string> noGroups;
     runCopy(item, noGroups);
@@ -230,7 +230,7 @@ std::string sim::windowText(const platform::Window::Impl& window) {
 
 bool sim::click(platform::Window::Impl& window, const std::string& title, int skip) {
     if (!window.visible || !window.content) return false;
-    const View* control = findControl(*window.content, title, window.openGroups, skip);
+    const ui::View* control = findControl(*window.content, title, window.openGroups, skip);
     if (!control) return false;
     runCopy(control, window.openGroups);
     dropFocusOffScreen(window);
@@ -239,13 +239,13 @@ bool sim::click(platform::Window::Impl& window, const std::string& title, int sk
 
 bool sim::focus(platform::Window::Impl& window, const std::string& title, int skip) {
     if (!window.visible || !window.content) return false;
-    const View* control = findControl(*window.content, title, window.openGroups, skip);
+    const ui::View* control = findControl(*window.content, title, window.openGroups, skip);
     if (!control) return false;
     window.focused = liveId(window, control);
     return true;
 }
 
-const View* sim::focusedControl(const platform::Window::Impl& window) {
+const ui::View* sim::focusedControl(const platform::Window::Impl& window) {
     return window.focused ? viewWithLiveId(window, window.focused) : nullptr;
 }
 

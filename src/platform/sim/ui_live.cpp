@@ -5,9 +5,9 @@
 namespace tarvello::sim {
 
 using platform::LiveView;
-using platform::View;
-using platform::ViewChangeKind;
-using platform::ViewPath;
+using ui::View;
+using ui::ViewChangeKind;
+using ui::ViewPath;
 
 namespace {
 
@@ -36,7 +36,7 @@ std::ptrdiff_t position(std::size_t index, std::size_t limit) {
     return static_cast<std::ptrdiff_t>(index);
 }
 
-void apply(platform::Window::Impl& window, const View& after, const platform::ViewChange& change) {
+void apply(platform::Window::Impl& window, const View& after, const ui::ViewChange& change) {
     const ViewPath& path = change.path;
     switch (change.kind) {
         case ViewChangeKind::update:
@@ -83,7 +83,7 @@ bool findPath(const View& view, const View* target, ViewPath& path) {
 bool onScreen(const platform::Window::Impl& window, const ViewPath& path) {
     const View* view = &*window.content;
     for (std::size_t index : path) {
-        if (view->kind == platform::ViewKind::disclosureGroup && index == 1 &&
+        if (view->kind == ui::ViewKind::disclosureGroup && index == 1 &&
             !groupOpen(*view, window.openGroups)) {
             return false;
         }
@@ -102,9 +102,9 @@ void dropFocusOffScreen(platform::Window::Impl& window) {
 
 void renderLive(platform::Window::Impl& window, View after) {
     window.lastChanges = window.content
-                             ? platform::diffViews(*window.content, after)
-                             : std::vector<platform::ViewChange>{{ViewChangeKind::replace, {}}};
-    for (const platform::ViewChange& change : window.lastChanges) apply(window, after, change);
+                             ? ui::diffViews(*window.content, after)
+                             : std::vector<ui::ViewChange>{{ViewChangeKind::replace, {}}};
+    for (const ui::ViewChange& change : window.lastChanges) apply(window, after, change);
     window.content = std::move(after);
     dropFocusOffScreen(window);
 }

@@ -6,17 +6,17 @@
 
 namespace tarvello::sim {
 
-using platform::View;
-using platform::ViewKind;
+using ui::View;
+using ui::ViewKind;
 
 namespace {
 
-std::string keyEquivalentText(const platform::KeyEquivalent& key) {
+std::string keyEquivalentText(const ui::KeyEquivalent& key) {
     std::string out;
-    if (key.modifiers & platform::kControlModifier) out += "⌃";
-    if (key.modifiers & platform::kOptionModifier) out += "⌥";
-    if (key.modifiers & platform::kShiftModifier) out += "⇧";
-    if (key.modifiers & platform::kCommandModifier) out += "⌘";
+    if (key.modifiers & ui::kControlModifier) out += "⌃";
+    if (key.modifiers & ui::kOptionModifier) out += "⌥";
+    if (key.modifiers & ui::kShiftModifier) out += "⇧";
+    if (key.modifiers & ui::kCommandModifier) out += "⌘";
     for (char c : key.key) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
@@ -93,7 +93,7 @@ class WindowRenderer {
             case ViewKind::label:
                 return "(" + view.name + ") " + title;
             case ViewKind::image:
-                return view.imageSource == platform::ImageSource::applicationIcon
+                return view.imageSource == ui::ImageSource::applicationIcon
                            ? "(app icon)"
                            : "(image " + view.name + ")";
             case ViewKind::button:
@@ -153,9 +153,9 @@ std::string renderWindow(const View& root, const std::set<std::string>& openGrou
     return out;
 }
 
-std::string renderRuns(const platform::Text& text) {
+std::string renderRuns(const ui::Text& text) {
     std::string out;
-    for (const platform::TextRun& run : platform::resolveText(text)) {
+    for (const ui::TextRun& run : platform::resolveText(text)) {
         out += run.bold ? "**" + run.text + "**" : run.text;
     }
     return out;

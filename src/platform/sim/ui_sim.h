@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "platform/ui_diff.h"
+#include "ui/view_diff.h"
 
 namespace tarvello::platform {
 
@@ -42,15 +42,15 @@ struct Window::Impl {
     bool visible = false;
     bool key = false;
 
-    std::function<View()> root;
-    Observation observation;
-    std::optional<View> content;       // the tree as last rendered
+    std::function<ui::View()> root;
+    ui::Observation observation;
+    std::optional<ui::View> content;       // the tree as last rendered
     std::set<std::string> openGroups;  // disclosure groups by title, kept while the window lives
 
     LiveView live;  // what the renders built and changed, view for view as in `content`
     int nextViewId = 1;
     int focused = 0;                      // the live view with keyboard focus; 0: the window
-    std::vector<ViewChange> lastChanges;  // what the last render applied to the live views
+    std::vector<ui::ViewChange> lastChanges;  // what the last render applied to the live views
 };
 
 }  // namespace tarvello::platform
@@ -63,23 +63,23 @@ namespace tarvello::sim {
 // [x] Title or [ ] Title, links as <Title → url>, images as (image Name) or (app icon), labels
 // as (symbol) Text, a divider as ----, disclosure groups as ▸ Title, or ▾ Title with their
 // content indented.
-std::vector<std::string> renderMenu(const platform::View& content);
-std::string renderWindow(const platform::View& root, const std::set<std::string>& openGroups);
-std::string renderRuns(const platform::Text& text);
+std::vector<std::string> renderMenu(const ui::View& content);
+std::string renderWindow(const ui::View& root, const std::set<std::string>& openGroups);
+std::string renderRuns(const ui::Text& text);
 
 // What a control is found by: its text, or a disclosure group's title.
-std::string controlTitle(const platform::View& control);
+std::string controlTitle(const ui::View& control);
 // A disclosure group shows its content only while its title is among the open groups.
-bool groupOpen(const platform::View& group, const std::set<std::string>& openGroups);
+bool groupOpen(const ui::View& group, const std::set<std::string>& openGroups);
 // The first clickable view (button, toggle, link, disclosure group) titled `title` that is on
 // screen, skipping `skip` earlier matches; the content of closed groups is not on screen.
-const platform::View* findControl(const platform::View& root, const std::string& title,
+const ui::View* findControl(const ui::View& root, const std::string& title,
                                   const std::set<std::string>& openGroups, int skip = 0);
 
 // The application installed by runApplication, while the instance runs.
 bool applicationInstalled();
-const platform::View& menuBarLabel();  // as last rendered
-const platform::View& menuContent();   // as last rendered
+const ui::View& menuBarLabel();  // as last rendered
+const ui::View& menuContent();   // as last rendered
 std::vector<std::string> menuRows();
 // The main menu the application installed; the system never shows it.
 std::vector<platform::MainMenu> mainMenu();
@@ -102,7 +102,7 @@ bool click(platform::Window::Impl& window, const std::string& title, int skip = 
 bool focus(platform::Window::Impl& window, const std::string& title, int skip = 0);
 // The control with keyboard focus; nullptr when focus is on the window itself, as it is once
 // the focused view has left the window.
-const platform::View* focusedControl(const platform::Window::Impl& window);
+const ui::View* focusedControl(const platform::Window::Impl& window);
 // The user closes the window with its close button.
 void closeWindow(platform::Window::Impl& window);
 

@@ -1,9 +1,9 @@
-#include "platform/ui_diff.h"
+#include "ui/view_diff.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace tarvello::platform {
+namespace tarvello::ui {
 
 namespace {
 
@@ -164,4 +164,4 @@ std::vector<ViewChange> diffViews(const View& before, const View& after) {
     return std::move(differ.changes);
 }
 
-}  // namespace tarvello::platform
+}  // namespace tarvello::ui

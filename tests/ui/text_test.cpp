@@ -9,9 +9,9 @@
 namespace tarvello {
 namespace {
 
-using platform::localized;
+using ui::localized;
 using platform::resolveText;
-using platform::TextRun;
+using ui::TextRun;
 
 class TextResolution : public ::testing::Test {
   protected:
@@ -74,10 +74,10 @@ TEST_F(TextResolution, TheTranslationIsLookedUpBeforeFormattingAndEmphasis) {
 
 TEST_F(TextResolution, VerbatimTextsAreShownExactlyAsWritten) {
     sim::setTranslations({{"Setup", "Einrichtung"}});
-    EXPECT_EQ(resolveText(platform::verbatim("Setup")), (std::vector<TextRun>{{"Setup", false}}));
-    EXPECT_EQ(resolveText(platform::verbatim("**a** %lld")),
+    EXPECT_EQ(resolveText(ui::verbatim("Setup")), (std::vector<TextRun>{{"Setup", false}}));
+    EXPECT_EQ(resolveText(ui::verbatim("**a** %lld")),
               (std::vector<TextRun>{{"**a** %lld", false}}));
-    EXPECT_TRUE(resolveText(platform::verbatim("")).empty());
+    EXPECT_TRUE(resolveText(ui::verbatim("")).empty());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "platform/text.h"
+#include "ui/text.h"
 
 #include <string_view>
 #include <type_traits>
 
-namespace tarvello::platform {
+namespace tarvello::ui {
 
 Text localized(std::string key, std::vector<TextArgument> arguments) {
     return Text{std::move(key), std::move(arguments), false};
@@ -72,13 +72,13 @@ void append(std::vector<TextRun>& runs, std::string text, bool bold) {
 
 }  // namespace
 
-std::vector<TextRun> resolveText(const Text& text) {
+std::vector<TextRun> resolveText(const Text& text, const StringTable& table) {
     std::vector<TextRun> runs;
     if (text.verbatim) {
         append(runs, text.key, false);
         return runs;
     }
-    const std::string pattern = localizedString(text.key);
+    const std::string pattern = table(text.key);
     const std::string_view rest(pattern);
     Formatter formatter(text.arguments);
     std::size_t start = 0;
@@ -99,10 +99,10 @@ std::vector<TextRun> resolveText(const Text& text) {
     return runs;
 }
 
-std::string plainText(const Text& text) {
+std::string plainText(const Text& text, const StringTable& table) {
     std::string out;
-    for (const TextRun& run : resolveText(text)) out += run.text;
+    for (const TextRun& run : resolveText(text, table)) out += run.text;
     return out;
 }
 
-}  // namespace tarvello::platform
+}  // namespace tarvello::ui

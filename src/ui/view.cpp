@@ -1,10 +1,8 @@
 // The view vocabulary's builders and modifiers; the hosts are each platform's own.
 
-#include "platform/ui.h"
+#include "ui/view.h"
 
-#include "platform/dispatch.h"
-
-namespace tarvello::platform {
+namespace tarvello::ui {
 
 namespace {
 
@@ -146,17 +144,4 @@ View link(Text title, std::string url) {
     return view;
 }
 
-Observation renderAfterChanges(const Observe& observe, std::function<void()> render) {
-    if (!observe) return nullptr;
-    auto pending = std::make_shared<bool>(false);
-    return observe([pending, render = std::move(render)] {
-        if (*pending) return;
-        *pending = true;
-        mainQueueAsync([pending, render] {
-            *pending = false;
-            render();
-        });
-    });
-}
-
-}  // namespace tarvello::platform
+}  // namespace tarvello::ui

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/ui.h"
+#include "ui/view.h"
 
-namespace tarvello::platform {
+namespace tarvello::ui {
 
 // Child indices from the root down to a view; empty for the root.
 using ViewPath = std::vector<std::size_t>;
@@ -51,4 +51,4 @@ struct ViewChange {
 // gives every control it keeps the new tree's action.
 std::vector<ViewChange> diffViews(const View& before, const View& after);
 
-}  // namespace tarvello::platform
+}  // namespace tarvello::ui
