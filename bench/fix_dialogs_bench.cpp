@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 #include "reference_fix.h"
 #include "watcher/fix_dialogs.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "json_fields.h"
-#include "platform/sim/bundle_sim.h"
-#include "platform/sim/defaults_sim.h"
-#include "platform/sim/login_item_sim.h"
+#include "platform/sim/bundle_control.h"
+#include "platform/sim/defaults_control.h"
+#include "platform/sim/login_item_control.h"
 #include "platform/sim/overloaded.h"
-#include "platform/sim/permission_sim.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/workspace_control.h"
 
 namespace tarvello::runner {
 

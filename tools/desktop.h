@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "scenario.h"
 
 namespace tarvello::runner {

@@ -1,7 +1,7 @@
 #include "explain.h"
 
 #include "desktop.h"
-#include "platform/sim/fix_trace_sim.h"
+#include "platform/sim/fix_trace_control.h"
 #include "platform/sim/world.h"
 #include "scenario.h"
 #include "scenario_parse.h"

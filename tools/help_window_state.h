@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 
 namespace tarvello::runner {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 
 int main(int argc, char** argv) {
     // A long run makes millions of requests: the timeline and report need only their count.

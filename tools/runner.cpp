@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "desktop.h"
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 #include "main/sim/program_instance.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/sim/process_sim.h"
+#include "platform/sim/process_control.h"
 #include "scenario_parse.h"
 
 namespace tarvello::runner {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "desktop.h"
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "scenario.h"
 
 namespace tarvello::runner {

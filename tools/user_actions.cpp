@@ -2,8 +2,8 @@
 
 #include "event_text.h"
 #include "help_window_state.h"
-#include "platform/sim/process_launch_sim.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/process_control.h"
+#include "platform/sim/ui_control.h"
 
 namespace tarvello::runner {
 

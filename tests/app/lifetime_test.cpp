@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/sim/permission_sim.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/workspace_control.h"
 #include "program_fixture.h"
 #include "watcher/watcher.h"
 

@@ -6,11 +6,11 @@
 
 #include "platform/defaults.h"
 #include "platform/login_item.h"
-#include "platform/sim/accessibility_sim.h"
-#include "platform/sim/defaults_sim.h"
-#include "platform/sim/login_item_sim.h"
-#include "platform/sim/permission_sim.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/defaults_control.h"
+#include "platform/sim/login_item_control.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/workspace_control.h"
 #include "program_fixture.h"
 #include "watcher/watcher.h"
 

@@ -10,9 +10,9 @@
 
 #include "main/entry.h"
 #include "app/model.h"
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
 #include "main/sim/program_instance.h"
 

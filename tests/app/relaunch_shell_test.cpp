@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/bundle_sim.h"
-#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/bundle_control.h"
+#include "platform/sim/process_control.h"
 #include "program_fixture.h"
 
 extern char** environ;

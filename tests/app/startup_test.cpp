@@ -6,9 +6,9 @@
 
 #include "platform/defaults.h"
 #include "platform/sim/call_trace.h"
-#include "platform/sim/defaults_sim.h"
-#include "platform/sim/permission_sim.h"
-#include "platform/sim/process_sim.h"
+#include "platform/sim/defaults_control.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/process_control.h"
 #include "program_fixture.h"
 #include "watcher/watcher.h"
 

@@ -5,7 +5,7 @@
 #include "capture/capture.h"
 #include "capture/capture_json.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/workspace_control.h"
 #include "runner.h"
 
 namespace tarvello::capture {

@@ -7,8 +7,8 @@
 
 #include "../platform/accessibility_test_support.h"
 #include "capture/capture_tool.h"
-#include "platform/sim/permission_sim.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/workspace_control.h"
 
 namespace tarvello::capture {
 namespace {

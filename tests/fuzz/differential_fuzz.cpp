@@ -15,8 +15,8 @@
 
 #include "dialog_oracle.h"
 #include "element_tree.h"
-#include "platform/sim/accessibility_sim.h"
-#include "platform/sim/permission_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 #include "reference_fix.h"
 #include "watcher/fix_dialogs.h"

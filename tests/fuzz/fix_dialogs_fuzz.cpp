@@ -10,7 +10,7 @@
 
 #include "dialog_oracle.h"
 #include "element_tree.h"
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 #include "watcher/fix_dialogs.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 #include "runner.h"
 #include "scenario_source.h"

@@ -2,7 +2,7 @@
 
 #include "../menu/app_fixture.h"
 #include "help/help_view.h"
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/bundle_control.h"
 
 namespace tarvello {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "../menu/app_fixture.h"
 #include "help/help_view.h"
-#include "platform/sim/bundle_sim.h"
-#include "platform/sim/login_item_sim.h"
+#include "platform/sim/bundle_control.h"
+#include "platform/sim/login_item_control.h"
 
 namespace tarvello {
 namespace {

@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 #include "menu/menu_content.h"
 #include "main/tarvello_app.h"
-#include "platform/sim/login_item_sim.h"
+#include "platform/sim/login_item_control.h"
 
 namespace tarvello {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {

@@ -8,8 +8,8 @@
 #include "app/observable.h"
 #include "help/help_window.h"
 #include "platform/dispatch.h"
-#include "platform/sim/ax_world.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/accessibility_state.h"
+#include "platform/sim/ui_control.h"
 #include "platform/workspace.h"
 #include "watcher/watcher.h"
 

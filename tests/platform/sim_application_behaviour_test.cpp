@@ -9,7 +9,7 @@
 #include "accessibility_test_support.h"
 #include "platform/accessibility.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/permission_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {

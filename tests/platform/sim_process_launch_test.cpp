@@ -5,9 +5,9 @@
 
 #include "platform/dispatch.h"
 #include "platform/process.h"
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/bundle_control.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 

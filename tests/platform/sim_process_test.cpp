@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "platform/sim/process_sim.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello {

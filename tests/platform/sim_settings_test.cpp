@@ -8,11 +8,11 @@
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
-#include "platform/sim/defaults_sim.h"
-#include "platform/sim/login_item_sim.h"
-#include "platform/sim/permission_sim.h"
+#include "platform/sim/defaults_control.h"
+#include "platform/sim/login_item_control.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello {

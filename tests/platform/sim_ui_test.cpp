@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/scheduler.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
+#include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
 #include "platform/ui.h"
 #include "platform/workspace.h"

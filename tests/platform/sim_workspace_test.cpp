@@ -6,7 +6,7 @@
 
 #include "platform/dispatch.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
 #include "platform/workspace.h"
 

@@ -4,7 +4,7 @@
 #include "app/model.h"
 #include "platform/login_item.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "watcher/watcher.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "desktop.h"
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 
 namespace tarvello::soak {
 

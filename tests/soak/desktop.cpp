@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "platform/process.h"
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/bundle_control.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/workspace_control.h"
 
 namespace tarvello::soak {
 

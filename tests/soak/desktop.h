@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/workspace.h"
 #include "random.h"
 

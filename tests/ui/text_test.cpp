@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
 #include "platform/text.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "platform/sim/scheduler.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::platform {

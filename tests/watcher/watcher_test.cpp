@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/accessibility_sim.h"
-#include "platform/sim/process_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello {

@@ -2,11 +2,11 @@
 
 #include "main/entry.h"
 #include "help/help_window.h"
-#include "platform/sim/bundle_sim.h"
-#include "platform/sim/process_launch_sim.h"
-#include "platform/sim/process_sim.h"
+#include "platform/sim/bundle_control.h"
+#include "platform/sim/process_control.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 
 namespace tarvello::sim {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 
 namespace tarvello::sim {
 

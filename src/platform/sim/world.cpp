@@ -1,18 +1,18 @@
 #include "platform/sim/world.h"
 
-#include "platform/sim/accessibility_sim.h"
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/defaults_sim.h"
-#include "platform/sim/fix_trace_sim.h"
-#include "platform/sim/login_item_sim.h"
-#include "platform/sim/permission_sim.h"
-#include "platform/sim/process_launch_sim.h"
-#include "platform/sim/process_sim.h"
+#include "platform/sim/defaults_control.h"
+#include "platform/sim/fix_trace_control.h"
+#include "platform/sim/login_item_control.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/process_control.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/ui_sim.h"
-#include "platform/sim/workspace_sim.h"
+#include "platform/sim/ui_control.h"
+#include "platform/sim/workspace_control.h"
 
 namespace tarvello::sim {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/overloaded.h"
 
 namespace tarvello::sim {

@@ -1,14 +1,31 @@
 #pragma once
 
-// Starting and ending program instances on the simulated desktop, and the processes the
-// program launches. The sim calls no program code: whoever runs the program installs the
-// hooks that bring an instance up and tear it down.
+// Control of the simulated process: its arguments, its pid and what it wrote to standard output.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace tarvello::sim {
+
+// The simulated Tarvello's own pid, until set.
+inline constexpr platform::Pid kProgramPid = 4242;
+
+void setProcessArguments(std::vector<std::string> arguments);
+void setCurrentPid(platform::Pid pid);
+
+// Everything written to standard output since the last reset.
+std::string standardOutput();
+// The part of it that a flush has pushed out; text written after the last flush is missing.
+std::string flushedStandardOutput();
+
+void resetProcess();
+
+// Starting and ending program instances, and the processes the program launches. The sim
+// calls no program code: whoever runs the program installs the hooks that bring an instance up
+// and tear it down.
 
 struct Launch {
     double time = 0.0;

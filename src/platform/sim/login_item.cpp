@@ -3,7 +3,7 @@
 #include "platform/login_item.h"
 
 #include "platform/sim/call_trace.h"
-#include "platform/sim/login_item_sim.h"
+#include "platform/sim/login_item_control.h"
 
 namespace tarvello::sim {
 

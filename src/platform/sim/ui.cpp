@@ -2,7 +2,7 @@
 // program asked of it and keeps its rendered tree up to date as the Mac hosts do.
 
 #include "platform/sim/ui_live.h"
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 #include "platform/workspace.h"
 
 namespace tarvello {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "platform/accessibility.h"
-#include "platform/sim/ax_world.h"
+#include "platform/sim/accessibility_state.h"
 #include "platform/sim/clock.h"
-#include "platform/sim/permission_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {

@@ -1,6 +1,6 @@
 // The arguments, pid and standard output of platform/process.h on the simulated desktop.
 
-#include "platform/sim/process_sim.h"
+#include "platform/sim/process_control.h"
 
 namespace tarvello::sim {
 

@@ -1,6 +1,6 @@
 // The trust checks of platform/accessibility.h on the simulated desktop.
 
-#include "platform/sim/permission_sim.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/accessibility.h"
 #include "platform/sim/call_trace.h"
 

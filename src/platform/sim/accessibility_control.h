@@ -199,4 +199,17 @@ LiveHandles liveHandles();
 // Drops every application, observer registration, setting and log.
 void resetAccessibility();
 
+// The accessibility permission of this program. The grant belongs to the simulated desktop:
+// it carries over a relaunch and may change at any virtual time.
+
+void setTrusted(bool trusted);
+// The permission was withdrawn and not granted again: every accessibility request that goes to
+// an application fails with kAXErrorAPIDisabled meanwhile.
+bool permissionWithdrawn();
+// How often the system showed its permission prompt: once for each check with the prompt
+// option while the permission is missing.
+int promptsShown();
+
+void resetPermission();
+
 }  // namespace tarvello::sim

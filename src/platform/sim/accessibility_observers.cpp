@@ -4,7 +4,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/dispatch.h"
-#include "platform/sim/ax_world.h"
+#include "platform/sim/accessibility_state.h"
 #include "platform/sim/clock.h"
 
 namespace tarvello::sim {

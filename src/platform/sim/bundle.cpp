@@ -1,6 +1,6 @@
 // platform/bundle.h on the simulated desktop.
 
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/bundle_control.h"
 
 #include "platform/sim/call_trace.h"
 

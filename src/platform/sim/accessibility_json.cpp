@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/sim/ax_world.h"
+#include "platform/sim/accessibility_state.h"
 #include "platform/sim/json_path.h"
 
 namespace tarvello::sim {

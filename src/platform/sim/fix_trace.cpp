@@ -1,6 +1,6 @@
-#include "platform/sim/fix_trace_sim.h"
+#include "platform/sim/fix_trace_control.h"
 
-#include "platform/sim/ax_world.h"
+#include "platform/sim/accessibility_state.h"
 
 namespace tarvello::sim {
 

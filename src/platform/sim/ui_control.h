@@ -113,10 +113,6 @@ const std::vector<std::string>& uiCalls();
 // Translations for localizedString; the default table is empty.
 void setTranslations(std::map<std::string, std::string> table);
 
-// What the workspace was asked to open and reveal, in order.
-const std::vector<std::string>& openedURLs();
-const std::vector<std::vector<std::string>>& revealedFiles();
-void resetWorkspaceURLs();
 
 void resetUi();
 

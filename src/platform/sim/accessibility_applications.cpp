@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/sim/ax_world.h"
+#include "platform/sim/accessibility_state.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/json_path.h"
 

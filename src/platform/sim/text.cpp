@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/sim/ui_sim.h"
+#include "platform/sim/ui_control.h"
 #include "platform/text.h"
 
 namespace tarvello {

@@ -1,11 +1,11 @@
 // launchProcess and terminateApplication of platform/process.h on the simulated desktop.
 
-#include "platform/sim/process_launch_sim.h"
+#include "platform/sim/process_control.h"
 
 #include <sstream>
 
 #include "platform/process.h"
-#include "platform/sim/bundle_sim.h"
+#include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/scheduler.h"

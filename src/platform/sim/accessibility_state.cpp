@@ -1,6 +1,6 @@
 // The state of the simulated accessibility layer, its logs and its reset.
 
-#include "platform/sim/ax_world.h"
+#include "platform/sim/accessibility_state.h"
 
 namespace tarvello::sim {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/sim/call_trace.h"
-#include "platform/sim/defaults_sim.h"
+#include "platform/sim/defaults_control.h"
 #include "platform/sim/overloaded.h"
 
 namespace tarvello::sim {
