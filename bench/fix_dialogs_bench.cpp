@@ -52,7 +52,7 @@ using Fix = bool (*)(platform::Pid);
 
 void fixRecordedDialog(benchmark::State& state, const nlohmann::json& application, Fix fix,
                        double latency) {
-    sim::resetWorld();
+    const sim::World world;
     const auto load = [&] {
         const sim::LoadResult loaded = sim::loadApplication(kPid, application);
         if (!loaded) state.SkipWithError(loaded.error.c_str());
@@ -78,7 +78,6 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["round trips"] = static_cast<double>(figures.roundTrips);
     state.counters["distinct"] = static_cast<double>(figures.distinct);
-    sim::resetWorld();
 }
 
 // One benchmark per fixture, fix and latency, named after the file.

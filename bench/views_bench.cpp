@@ -20,17 +20,15 @@ namespace {
 // open unless told otherwise.
 struct RunningProgram {
     explicit RunningProgram(bool withHelpWindow = true) {
-        sim::resetWorld();
         if (!withHelpWindow)
             sim::setDefault("helpShown", {platform::DefaultsObjectKind::boolean, true});
         startProgramInstance(withHelpWindow ? std::vector<std::string>{"--just-granted"}
                                             : std::vector<std::string>{});
         sim::runFor(0.0);
     }
-    ~RunningProgram() {
-        endProgramInstance();
-        sim::resetWorld();
-    }
+    ~RunningProgram() { endProgramInstance(); }
+
+    sim::World world;
 };
 
 void BM_HelpViewBody(benchmark::State& state) {

@@ -27,9 +27,16 @@ using namespace tarvello;
 constexpr platform::Pid kFirstPid = 1000;
 constexpr platform::Pid kEditor = 900;
 
+// The benchmarks' desktop, made anew for each.
+std::optional<sim::World>& benchWorld() {
+    static std::optional<sim::World> world;
+    return world;
+}
+
 void resetAll() {
     Watcher::resetShared();
-    sim::resetWorld();
+    benchWorld().reset();
+    benchWorld().emplace();
 }
 
 // Every tenth application is an agent and every twentieth a tool without a bundle; the rest

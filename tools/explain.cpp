@@ -108,7 +108,7 @@ class TraceReader {
 
 ApplicationRun runFix(Pid pid) {
     sim::clearLogs();
-    sim::resetFixTrace();
+    sim::clearFixTrace();
     sim::recordFixTrace(true);
     fixDialogs(pid);
     sim::recordFixTrace(false);
@@ -160,7 +160,7 @@ std::string setUp(const json& document, Desktop& desktop, std::vector<Pid>& pids
 }  // namespace
 
 Explanation explain(const json& document) {
-    sim::resetWorld();
+    const sim::World world;
     const sim::KeptRequestLog keep;
     Explanation explanation;
     Desktop desktop;
@@ -169,7 +169,6 @@ Explanation explain(const json& document) {
     if (explanation.error.empty()) {
         for (Pid pid : pids) explanation.applications.push_back(runFix(pid));
     }
-    sim::resetWorld();
     return explanation;
 }
 

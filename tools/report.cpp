@@ -8,7 +8,7 @@
 #include "help_window_state.h"
 #include "platform/defaults.h"
 #include "platform/process.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/accessibility_control.h"

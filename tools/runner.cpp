@@ -4,7 +4,7 @@
 
 #include "desktop.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
@@ -20,11 +20,9 @@ namespace {
 // Applies every change of the desktop in time order, so each fault shows before anything
 // runs. What the user does in Tarvello's menu and window depends on the run and is not checked.
 std::string dryRun(const Scenario& scenario) {
-    sim::resetWorld();
+    const sim::World world;
     Desktop desktop;
-    std::string error = desktop.setUpThrough(scenario);
-    sim::resetWorld();
-    return error;
+    return desktop.setUpThrough(scenario);
 }
 
 // The user's action in Tarvello's menu or help window: "" when done, else why not; nullopt for
@@ -52,7 +50,6 @@ class Run {
     Run(const Scenario& scenario, std::ostream* timeline, const std::string& title, bool bold)
         : scenario_(scenario) {
         if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
-        sim::resetWorld();
         desktop_.setUp(scenario);
         if (timeline_) timeline_->intro(title);
     }
@@ -81,7 +78,6 @@ class Run {
         sim::setRequestListener(nullptr);
         endProgramInstance();
         const long leaked = sim::liveHandles().total() - handlesBefore;
-        sim::resetWorld();
         return report_.build(leaked);
     }
 
@@ -112,6 +108,7 @@ class Run {
         report_.instanceEnding();
     }
 
+    sim::World world_;
     const Scenario& scenario_;
     Desktop desktop_;
     std::unique_ptr<Timeline> timeline_;

@@ -6,7 +6,7 @@
 #include "help_window_state.h"
 #include "line_diff.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/accessibility_control.h"

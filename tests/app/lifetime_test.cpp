@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/sim/world.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"
 #include "program_fixture.h"
@@ -33,7 +34,8 @@ void checkNothingEndedAtExit() {
 
 // Runs a trusted instance, then ends the process as terminate: does.
 [[noreturn]] void runThenExit() {
-    sim::resetWorld();
+    // Never ended: nothing is destroyed at exit.
+    new sim::World;
     sim::setTrusted(true);
     std::atexit(checkNothingEndedAtExit);
     startProgramInstance({});

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/world.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/sim/accessibility_control.h"
@@ -36,7 +37,7 @@ TEST_F(ModelState, EnabledStartsFromABooleanDefaultOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::resetWorld();
+        world_.restart();
         if (c.stored) sim::setDefault("enabled", *c.stored);
         const auto model = start();
         EXPECT_EQ(model->enabled(), c.expected);
@@ -85,7 +86,7 @@ TEST_F(ModelState, StatusNeedsThePermissionBeforeTheSwitch) {
         {true, true, AppStatus::working},
     };
     for (const auto& c : cases) {
-        sim::resetWorld();
+        world_.restart();
         sim::setTrusted(c.trusted);
         sim::setDefault("enabled", {DefaultsObjectKind::boolean, c.enabled});
         EXPECT_EQ(start()->currentStatus(), c.expected) << c.trusted << c.enabled;
@@ -96,7 +97,7 @@ TEST_F(ModelState, StatusNeedsThePermissionBeforeTheSwitch) {
 TEST_F(ModelState, LaunchAtLoginStartsOnOnlyWhenTheItemIsEnabled) {
     for (int status : {platform::kLoginItemNotRegistered, platform::kLoginItemEnabled,
                        platform::kLoginItemRequiresApproval, platform::kLoginItemNotFound}) {
-        sim::resetWorld();
+        world_.restart();
         sim::setLoginItemStatus(status);
         EXPECT_EQ(start()->launchAtLogin(), status == platform::kLoginItemEnabled) << status;
         endProgramInstance();
@@ -121,7 +122,7 @@ TEST_F(ModelState, AFailedRegisterFallsBackToTheSystemsStatusWithinTwoPasses) {
     for (int status : {platform::kLoginItemRequiresApproval, platform::kLoginItemNotRegistered}) {
         const bool unregisterFails = status == platform::kLoginItemNotRegistered;
         SCOPED_TRACE(unregisterFails ? "unregister fails too" : "unregister works");
-        sim::resetWorld();
+        world_.restart();
         sim::setLoginItemStatus(status);
         sim::setRegisterFails(true);
         const auto model = start();

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/world.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
@@ -60,7 +61,7 @@ TEST_F(Permission, EachTickFollowsTheDecisionTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.trustedBefore ? "trusted" : "untrusted") +
                      (c.grantedNow ? ", granted now" : ", missing now"));
-        sim::resetWorld();
+        world_.restart();
         sim::setTrusted(c.trustedBefore);
         const auto model = start();
         Reread<bool> trusted(model, &Model::trusted);
@@ -109,7 +110,7 @@ TEST_F(Permission, TheTickHoldsTheModelWeakly) {
 TEST_F(Permission, RelaunchInvalidatesLaunchesTheShellThenTerminates) {
     for (bool justGranted : {true, false}) {
         SCOPED_TRACE(justGranted ? "after the grant" : "the restart button");
-        sim::resetWorld();
+        world_.restart();
         sim::setBundlePath("/Applications/My Tools/Tarvello.app");
         const auto model = start();
         sim::recordCalls(true);
@@ -179,7 +180,7 @@ TEST_F(Permission, WithdrawnThenGrantedAgainInOneRunRestartsAfterTheGrant) {
 TEST_F(Permission, TheRestartButtonStartsTheNextInstanceWithoutArguments) {
     for (bool granted : {true, false}) {
         SCOPED_TRACE(granted ? "granted" : "missing");
-        sim::resetWorld();
+        world_.restart();
         sim::setTrusted(granted);
         start()->relaunch(false);
         sim::runFor(1.0);

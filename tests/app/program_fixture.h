@@ -20,11 +20,11 @@ namespace tarvello {
 
 class ProgramTest : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
+    sim::World world_;
+
     void TearDown() override {
         endProgramInstance();
         EXPECT_EQ(sim::liveHandles().total(), 0);
-        sim::resetWorld();
     }
 
     static std::shared_ptr<Model> start(const std::vector<std::string>& arguments = {}) {

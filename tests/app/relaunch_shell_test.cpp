@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/world.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/process_control.h"
 #include "program_fixture.h"
@@ -39,7 +40,7 @@ class RelaunchShell : public ProgramTest {
 
     // The /bin/sh arguments the program hands to its launcher for the flag.
     std::vector<std::string> relaunchArguments(bool justGranted) {
-        sim::resetWorld();
+        world_.restart();
         sim::setBundlePath(bundlePath());
         start()->relaunch(justGranted);
         endProgramInstance();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/world.h"
 #include "platform/defaults.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/defaults_control.h"
@@ -66,7 +67,7 @@ TEST_F(StartUp, HelpOpensOnTheFirstStartAndAfterAGrantOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::resetWorld();
+        world_.restart();
         if (c.helpShownBefore) sim::setDefault("helpShown", {DefaultsObjectKind::boolean, true});
         start(c.arguments);
         settle();
@@ -105,7 +106,7 @@ TEST_F(StartUp, ArgumentsCountOnlyWhenTheyMatchExactlyAnywhere) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        sim::resetWorld();
+        world_.restart();
         EXPECT_EQ(start(c.arguments)->justGranted(), c.justGranted);
         EXPECT_EQ(debugOutput(), c.debug);
         endProgramInstance();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/sim/world.h"
 #include "../platform/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
@@ -82,7 +83,7 @@ struct Replay {
 };
 
 Replay captureThenFix(const json& application) {
-    sim::resetWorld();
+    const sim::World world;
     const sim::LoadResult loaded = sim::loadApplication(kPid, application);
     EXPECT_TRUE(loaded) << loaded.error;
     Replay replay{toJsonText(applicationJson(captureApplication(kPid))), {}, {}};

@@ -1,10 +1,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sim/world.h"
 #include "../platform/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 #include "runner.h"
 
@@ -128,7 +129,7 @@ TEST_F(AccessibilityTest, LimitsBoundTheWalkAndTheFileSaysWhichWasReached) {
     };
     for (const LimitCase& test : cases) {
         SCOPED_TRACE(test.name);
-        sim::resetWorld();
+        world_.restart();
         const json note =
             json::parse(captured({{"windows", test.windows}}, test.limits))["capture"];
         EXPECT_EQ(note["elements"], test.elements);
@@ -178,7 +179,7 @@ TEST_F(AccessibilityTest, AScenarioReplaysTheMomentTheDialogAppeared) {
     };
     for (const ScenarioCase& test : cases) {
         SCOPED_TRACE(test.fixture);
-        sim::resetWorld();
+        world_.restart();
         load(kPid, fixture(test.fixture));
         sim::setRunningApplications({{kPid, "/Users/robin/Applications/Finder.app", 0, "Finder"}});
         const std::string text = toJsonText(scenarioJson(captureApplication(kPid)));

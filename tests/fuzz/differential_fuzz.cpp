@@ -48,10 +48,8 @@ struct Run {
     std::abort();
 }
 
-// A fresh world with the tree's application (given in its JSON form) in it, set up as the tree
-// says.
+// The tree's application (given in its JSON form) in the fresh world, set up as the tree says.
 void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
-    sim::resetWorld();
     if (!tree.noApplication) {
         const sim::LoadResult loaded = sim::loadApplication(kPid, application);
         if (!loaded) violation("the tree does not load: " + loaded.error, tree);
@@ -70,6 +68,8 @@ void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
 }
 
 Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, bool (*fix)(platform::Pid)) {
+    // Ending the world tears the application down, which breaks the cycles among its elements.
+    const sim::World world;
     setUp(tree, application);
     const long before = sim::liveHandles().total();
     Run run;
@@ -77,8 +77,6 @@ Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, bool (*fix)
     run.requests = sim::requests();
     run.writes = sim::writes();
     run.handlesLeft = sim::liveHandles().total() - before;
-    // Tearing the application down also breaks the cycles among its elements.
-    sim::resetWorld();
     return run;
 }
 

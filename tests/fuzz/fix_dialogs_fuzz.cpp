@@ -84,7 +84,8 @@ void checkHandles(const sim::LiveHandles& before, const fuzz::Tree& tree) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Tree tree = fuzz::decode(data, size);
     if (fuzz::visitBound(tree) > kVisitBudget) return -1;
-    sim::resetWorld();
+    // Ending the world tears the application down, which breaks the cycles among its elements.
+    const sim::World world;
     if (!tree.noApplication) {
         const sim::LoadResult loaded = sim::loadApplication(kPid, fuzz::toJson(tree));
         if (!loaded) violation("the tree does not load: " + loaded.error, tree);
@@ -95,7 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::Expected expected = fuzz::expectedFix(tree);
     checkWrites(expected, fixed, tree);
     checkChildrenReads(expected, tree);
-    // Tearing the application down also breaks the cycles among its elements.
-    sim::resetWorld();
     return 0;
 }

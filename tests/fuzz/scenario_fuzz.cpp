@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      runner::printable(streamed).c_str(), runner::printable(error).c_str());
         std::abort();
     }
-    sim::resetWorld();
+    const sim::World world;
     const sim::LoadResult loaded = sim::loadApplication(431, *document);
     if (!loaded) expectMessage(loaded.error, "the element reader");
-    sim::resetWorld();
     return 0;
 }

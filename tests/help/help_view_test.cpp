@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sim/world.h"
 #include "../menu/app_fixture.h"
 #include "help/help_view.h"
 #include "platform/sim/bundle_control.h"
@@ -54,7 +55,7 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
                         "pause.circle.fill", Color::secondary, "Switch On"},
          }) {
         SCOPED_TRACE(c.line);
-        sim::resetWorld();
+        world_.restart();
         sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, c.enabled});
         start(c.trusted);
         const View& header = block(0);

@@ -25,10 +25,10 @@ namespace tarvello {
 
 class AppTest : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
+    sim::World world_;
+
     void TearDown() override {
         endProgramInstance();
-        sim::resetWorld();
     }
 
     // Starts the program; without showHelp the help window was shown in an earlier run.

@@ -14,12 +14,12 @@ namespace tarvello::sim {
 
 class AccessibilityTest : public ::testing::Test {
   protected:
-    void SetUp() override { resetWorld(); }
+    sim::World world_;
+
     void TearDown() override {
         EXPECT_EQ(liveHandles().elements, 0);
         EXPECT_EQ(liveHandles().observers, 0);
         EXPECT_EQ(liveHandles().runLoopSources, 0);
-        resetWorld();
     }
 
     // Loads an application that must load; its application element.

@@ -4,7 +4,7 @@
 #include "accessibility_test_support.h"
 #include "platform/accessibility.h"
 #include "platform/dispatch.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
@@ -303,7 +303,7 @@ TEST_F(AccessibilityTest, UnresponsiveApplicationCostsTheTimeoutInEffect) {
     };
     for (const TimeoutCase& test : cases) {
         SCOPED_TRACE(test.name);
-        resetWorld();
+        world_.restart();
         json app = kScrollArea;
         app["unresponsive"] = true;
         load(kPid, app);
@@ -574,7 +574,7 @@ TEST_F(AccessibilityTest, NotificationRegistrationsFollowTheirConfiguredSequence
     };
     for (const RegistrationCase& test : cases) {
         SCOPED_TRACE(test.name);
-        resetWorld();
+        world_.restart();
         addApplication(kPid);
         for (const auto& [notification, codes] : test.first) {
             setNotificationResults(kPid, notification, {codes.begin(), codes.end() - 1},

@@ -6,9 +6,10 @@
 
 #include <vector>
 
+#include "platform/sim/world.h"
 #include "accessibility_test_support.h"
 #include "platform/accessibility.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 
@@ -100,7 +101,7 @@ TEST_F(ApplicationBehaviour, RequestsTakeTheLatencyAndTheBusySpellUpToTheTimeout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetWorld();
+        world_.restart();
         addApplication(kPid);
         setPace(kPid, c.pace);
         if (c.readAfterWindow >= 0) {
@@ -163,7 +164,7 @@ TEST_F(ApplicationBehaviour, WindowsAndSheetsAreAnnouncedByTheNotificationsGiven
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetWorld();
+        world_.restart();
         addApplication(kPid);
         const LoadResult document = openWindow(kPid, json::object());
         const Listener listening(kPid);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/dispatch.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
@@ -16,8 +16,8 @@ using platform::SerialQueue;
 
 class SimDispatch : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
-    void TearDown() override { sim::resetWorld(); }
+    sim::World world_;
+
 
     void mark(const std::string& what) {
         trace.push_back(what + "@" + std::to_string(static_cast<int>(sim::now() * 1000 + 0.5)));
@@ -120,7 +120,7 @@ TEST_F(SimDispatch, EveryTaskKnowsWhichTaskQueuedIt) {
 TEST_F(SimDispatch, AWorldSeriesRunsAsItsTasksSubmittedAtOnce) {
     const std::vector<double> dues = {0.5, 0.5, 1.0, 1.0, 2.0};
     const auto play = [this, &dues](bool asSeries) {
-        sim::resetWorld();
+        world_.restart();
         trace.clear();
         SerialQueue queue("q", platform::QualityOfService::userInitiated);
         const auto item = [&](std::size_t i) {

@@ -6,7 +6,7 @@
 #include "platform/dispatch.h"
 #include "platform/process.h"
 #include "platform/sim/bundle_control.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
@@ -19,8 +19,9 @@ const std::string kCommand = "sleep 1; /usr/bin/open \"$0\" --args $1";
 // Stands in for the program: records each start and end with the virtual time.
 class SimProcessLaunch : public ::testing::Test {
   protected:
+    sim::World world_;
+
     void SetUp() override {
-        sim::resetWorld();
         sim::setInstanceHooks(
             [this](const std::vector<std::string>& arguments) {
                 sim::beginInstance(sim::currentInstance() + 1);
@@ -33,7 +34,6 @@ class SimProcessLaunch : public ::testing::Test {
                 events.push_back("end@" + at());
             });
     }
-    void TearDown() override { sim::resetWorld(); }
 
     static std::string at() { return std::to_string(static_cast<int>(sim::now() * 1000 + 0.5)); }
     void relaunchAt(double time, const std::string& argument) {

@@ -9,8 +9,8 @@ namespace {
 
 class SimProcess : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
-    void TearDown() override { sim::resetWorld(); }
+    sim::World world_;
+
 };
 
 TEST_F(SimProcess, StartsAsTheInstalledProgramAndTakesOtherSettings) {

@@ -22,8 +22,8 @@ using platform::DefaultsObjectKind;
 
 class SimSettings : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
-    void TearDown() override { sim::resetWorld(); }
+    sim::World world_;
+
 };
 
 TEST_F(SimSettings, DefaultsTellAbsentFromBooleanFromOtherAndKeepValues) {

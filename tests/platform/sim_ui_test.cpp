@@ -34,8 +34,8 @@ struct Counter {
 
 class SimUi : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
-    void TearDown() override { sim::resetWorld(); }
+    sim::World world_;
+
 };
 
 TEST_F(SimUi, MenuRowsShowCheckMarksDividersAndKeyEquivalents) {

@@ -27,8 +27,8 @@ std::vector<platform::Pid> runningPids() {
 
 class SimWorkspace : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
-    void TearDown() override { sim::resetWorld(); }
+    sim::World world_;
+
 
     // Records what each handler receives: the pid, or -1 for no application.
     platform::WorkspaceObserver record(WorkspaceNotification name, const std::string& tag) {

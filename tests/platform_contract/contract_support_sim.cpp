@@ -6,7 +6,7 @@
 #include "platform/bundle.h"
 #include "platform/process.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
@@ -45,8 +45,14 @@ const nlohmann::json& helperElements() {
 
 }  // namespace
 
+// The desktop of the running contract test.
+std::optional<sim::World>& testWorld() {
+    static std::optional<sim::World> world;
+    return world;
+}
+
 void beginTest() {
-    sim::resetWorld();
+    testWorld().emplace();
     // The program under test is itself an application on the desktop.
     sim::setRunningApplications(
         {{platform::currentPid(), platform::mainBundlePath(), 0, std::string("Tarvello")}});
@@ -54,8 +60,7 @@ void beginTest() {
 }
 
 void endTest() {
-    sim::setTranslations({});
-    sim::resetWorld();
+    testWorld().reset();
 }
 
 double now() {

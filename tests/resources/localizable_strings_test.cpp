@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/sim/world.h"
 #include "../menu/app_fixture.h"
 
 namespace tarvello {
@@ -57,7 +58,7 @@ TEST_F(LocalizableStrings, ListsExactlyTheKeysTheViewsUseEachWithItselfAsValue) 
     };
     for (const State& state :
          {State{false, true, {}}, State{true, true, {"--just-granted"}}, State{true, false, {}}}) {
-        sim::resetWorld();
+        world_.restart();
         sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, state.enabled});
         start(state.trusted, state.arguments);
         collectShown(used);

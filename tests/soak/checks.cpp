@@ -3,7 +3,7 @@
 #include "main/entry.h"
 #include "app/model.h"
 #include "platform/login_item.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "watcher/watcher.h"

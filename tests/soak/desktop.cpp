@@ -5,7 +5,7 @@
 
 #include "platform/process.h"
 #include "platform/sim/bundle_control.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 
 namespace tarvello::soak {

@@ -8,7 +8,7 @@
 #include "app/model.h"
 #include "checks.h"
 #include "desktop.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
@@ -194,10 +194,9 @@ Report Soak::run(int count) {
 }  // namespace
 
 Report run(const Options& options) {
-    sim::resetWorld();
+    const sim::World world;
     Report report = Soak(options.seed).run(options.events);
     report.seed = options.seed;
-    sim::resetWorld();
     return report;
 }
 

@@ -15,8 +15,8 @@ using ui::TextRun;
 
 class TextResolution : public ::testing::Test {
   protected:
-    void SetUp() override { sim::resetWorld(); }
-    void TearDown() override { sim::resetWorld(); }
+    sim::World world_;
+
 };
 
 TEST_F(TextResolution, IntegersHavePlainDigitsWithoutGrouping) {

@@ -173,7 +173,7 @@ void ids(const platform::LiveView& live, std::vector<int>& out) {
 // Applied in order to the live views, the changes give the new tree's shape, and views that
 // were neither replaced nor removed keep their identity.
 TEST(ViewDiff, TheChangesAppliedInOrderRebuildTheNewTreeAndNothingElse) {
-    sim::resetWorld();
+    const sim::World world;
     for (const DiffCase& c : diffCases()) {
         SCOPED_TRACE(c.name);
         ui::View shown = base();
@@ -199,7 +199,6 @@ TEST(ViewDiff, TheChangesAppliedInOrderRebuildTheNewTreeAndNothingElse) {
         });
         EXPECT_EQ(after == before, !created);
     }
-    sim::resetWorld();
 }
 
 }  // namespace

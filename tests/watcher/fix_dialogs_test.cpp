@@ -1,3 +1,4 @@
+#include "platform/sim/world.h"
 #include "watcher/fix_dialogs.h"
 
 #include <filesystem>
@@ -6,7 +7,7 @@
 #include <utility>
 
 #include "../platform/accessibility_test_support.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 
 namespace tarvello {
 namespace {
@@ -98,7 +99,7 @@ std::vector<std::string> writtenElements() {
 void runCases(const std::vector<Case>& cases) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        sim::resetWorld();
+        sim::World::current().restart();
         const sim::LoadResult loaded = sim::loadApplication(kPid, test.application);
         ASSERT_TRUE(loaded) << loaded.error;
         EXPECT_EQ(fixDialogs(kPid), test.fixed);
@@ -313,7 +314,7 @@ TEST_F(AccessibilityTest, TheRecordedDialogsAreAskedEachAttributeOnce) {
         std::filesystem::path(TARVELLO_SOURCE_DIR) / "tests/data/dialogs";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
-        sim::resetWorld();
+        world_.restart();
         const sim::LoadResult loaded = sim::loadApplicationFile(kPid, entry.path().string());
         ASSERT_TRUE(loaded) << loaded.error;
         fixDialogs(kPid);
@@ -342,7 +343,7 @@ TEST_F(AccessibilityTest, FixesTheRecordedDialogsAndNothingElse) {
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.file);
-        sim::resetWorld();
+        world_.restart();
         const std::string path =
             std::string(TARVELLO_SOURCE_DIR) + "/tests/data/dialogs/" + fixture.file;
         const sim::LoadResult loaded = sim::loadApplicationFile(kPid, path);

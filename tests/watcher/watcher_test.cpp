@@ -73,16 +73,16 @@ std::vector<double> afterEach(double start) {
 
 class WatcherTest : public ::testing::Test {
   protected:
+    sim::World world_;
+
     void SetUp() override {
         Watcher::resetShared();
-        sim::resetWorld();
         handlesBefore = sim::liveHandles().total();
     }
     void TearDown() override {
         Watcher::resetShared();
         EXPECT_EQ(sim::liveHandles().total(), handlesBefore);
         EXPECT_EQ(sim::sourcesOnMainRunLoop(), 0);
-        sim::resetWorld();
     }
 
     static Watcher& watcher() { return Watcher::shared(); }

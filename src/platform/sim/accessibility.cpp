@@ -6,7 +6,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/sim/accessibility_state.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 
@@ -28,7 +28,7 @@ void spendWallTime(double seconds) {
 // The handle's own timeout, else the system-wide one, else the platform default.
 double timeoutOf(const OpaqueElement& handle) {
     if (handle.timeout) return *handle.timeout;
-    const std::optional<float>& systemWide = world().systemWideTimeout;
+    const std::optional<float>& systemWide = accessibility().systemWideTimeout;
     return systemWide ? *systemWide : kDefaultMessagingTimeout;
 }
 
@@ -50,9 +50,8 @@ void store(const Attribute& attribute, platform::Value* value) {
 
 // The fault set on the attribute, if any.
 const Fault* faultOf(const Node& node, const std::string& attribute) {
-    if (!node.faults) return nullptr;
-    auto fault = node.faults->find(attribute);
-    return fault == node.faults->end() ? nullptr : &fault->second;
+    auto fault = node.faults.find(attribute);
+    return fault == node.faults.end() ? nullptr : &fault->second;
 }
 
 AXError read(const Node& node, const std::string& attribute, platform::Value* value) {
@@ -108,7 +107,7 @@ AXError awaitAnswer(const Application& app, const OpaqueElement& handle) {
 }
 
 AXError message(const platform::Element& element, Node** node) {
-    World& w = world();
+    AccessibilityState& w = accessibility();
     spendWallTime(w.latency);
     const OpaqueElement* handle = element.get();
     if (!handle) return platform::kAXErrorIllegalArgument;
@@ -137,14 +136,13 @@ AXError message(const platform::Element& element, Node** node) {
 
 namespace tarvello::platform {
 
-using sim::live;
 using Kind = OpaqueElement::Kind;
 
 OpaqueElement* ElementTraits::retain(OpaqueElement* element) {
-    return sim::retainHandle(element, live().elements);
+    return sim::retainHandle(element, &sim::LiveHandles::elements);
 }
 void ElementTraits::release(OpaqueElement* element) {
-    sim::releaseHandle(element, live().elements);
+    sim::releaseHandle(element, &sim::LiveHandles::elements);
 }
 
 Element createSystemWide() {
@@ -165,10 +163,10 @@ AXError setMessagingTimeout(const Element& element, float seconds) {
     if (!handle) {
         result = kAXErrorIllegalArgument;
     } else if (handle->kind == Kind::systemWide) {
-        sim::world().systemWideTimeout = seconds;
+        sim::accessibility().systemWideTimeout = seconds;
     } else if (handle->kind == Kind::application) {
         handle->timeout = seconds;
-        sim::world().applicationTimeouts[handle->pid] = seconds;
+        sim::accessibility().applicationTimeouts[handle->pid] = seconds;
     } else if (handle->node->destroyed) {
         result = kAXErrorInvalidUIElement;
     } else {
@@ -232,7 +230,7 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const OpaqueElement* handle = element.get();
-    sim::world().writes.push_back({sim::now(), handle ? handle->pid : 0, sim::describe(handle),
+    sim::accessibility().writes.push_back({sim::now(), handle ? handle->pid : 0, sim::describe(handle),
                                    attribute, value, result, previous, sim::currentTaskOrigin()});
     return result;
 }
@@ -242,8 +240,8 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
 namespace tarvello::sim {
 
 platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePtr node) {
-    ++live().elements;
-    return platform::Element::adopt(new platform::OpaqueElement{kind, pid, std::move(node)});
+    return platform::Element::adopt(countNewHandle(
+        new platform::OpaqueElement{kind, pid, std::move(node)}, &LiveHandles::elements));
 }
 
 platform::Element elementFor(const NodePtr& node) {
@@ -304,7 +302,7 @@ void setValue(const NodePtr& node, double value) {
 
 void setFault(const NodePtr& node, const std::string& attribute, Fault fault) {
     if (fault.code == platform::kAXErrorSuccess && !fault.wrongType) {
-        if (node->faults) node->faults->erase(attribute);
+        node->faults.erase(attribute);
     } else {
         faultsOf(*node)[attribute] = fault;
     }

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/sim/accessibility_state.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/json_path.h"
 
 namespace tarvello::sim {
@@ -18,7 +18,7 @@ Application emptyApplication(Pid pid) {
     root->attributes["AXWindows"] = NodeList{};
     Application app;
     app.root = root;
-    app.process = ++world().processesStarted;
+    app.process = ++accessibility().processesStarted;
     app.startedAt = now();
     return app;
 }
@@ -51,7 +51,7 @@ void forget(Node& node, const std::set<const Node*>& gone) {
 
 void addApplication(Pid pid) {
     removeApplication(pid);
-    world().applications[pid] = emptyApplication(pid);
+    accessibility().applications[pid] = emptyApplication(pid);
 }
 
 LoadResult loadApplication(Pid pid, const nlohmann::json& application, const std::string& path) {
@@ -63,7 +63,7 @@ LoadResult loadApplication(Pid pid, const nlohmann::json& application, const std
         return {nullptr, error};
     }
     removeApplication(pid);
-    world().applications[pid] = app;
+    accessibility().applications[pid] = app;
     setUnresponsive(pid, unresponsive);
     return {app.root, ""};
 }
@@ -87,14 +87,14 @@ void removeApplication(Pid pid) {
     if (!app) return;
     tearDown(*app);
     eraseApplication(pid);
-    world().unresponsive.erase(pid);
+    accessibility().unresponsive.erase(pid);
 }
 
 void setUnresponsive(Pid pid, bool unresponsive) {
     if (unresponsive) {
-        world().unresponsive.insert(pid);
+        accessibility().unresponsive.insert(pid);
     } else {
-        world().unresponsive.erase(pid);
+        accessibility().unresponsive.erase(pid);
     }
 }
 

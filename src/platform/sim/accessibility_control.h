@@ -196,9 +196,6 @@ struct LiveHandles {
 };
 LiveHandles liveHandles();
 
-// Drops every application, observer registration, setting and log.
-void resetAccessibility();
-
 // The accessibility permission of this program. The grant belongs to the simulated desktop:
 // it carries over a relaunch and may change at any virtual time.
 
@@ -209,7 +206,5 @@ bool permissionWithdrawn();
 // How often the system showed its permission prompt: once for each check with the prompt
 // option while the permission is missing.
 int promptsShown();
-
-void resetPermission();
 
 }  // namespace tarvello::sim

@@ -5,14 +5,14 @@
 #include "platform/accessibility.h"
 #include "platform/dispatch.h"
 #include "platform/sim/accessibility_state.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
 
 namespace {
 
 bool onMainRunLoop(const std::shared_ptr<ObserverState>& state) {
-    const auto& sources = world().mainRunLoop;
+    const auto& sources = accessibility().mainRunLoop;
     return std::find(sources.begin(), sources.end(), state) != sources.end();
 }
 
@@ -35,7 +35,7 @@ bool refusing(Pid pid) {
 
 // The configured answer to the next registration of the notification, else success.
 AXError nextRegistrationResult(Pid pid, const std::string& notification) {
-    auto& configured = world().notificationResults;
+    auto& configured = accessibility().notificationResults;
     auto found = configured.find({pid, notification});
     if (found == configured.end()) return platform::kAXErrorSuccess;
     NotificationResults& results = found->second;
@@ -46,7 +46,7 @@ AXError nextRegistrationResult(Pid pid, const std::string& notification) {
 }  // namespace
 
 void deliver(Pid pid, const NodePtr& element, const std::string& notification) {
-    for (const auto& state : world().mainRunLoop) {
+    for (const auto& state : accessibility().mainRunLoop) {
         if (!listening(state, pid, notification)) continue;
         platform::mainQueueAsync([state, element, notification, pid] {
             // Removing the source or releasing the observer meanwhile stops the callback.
@@ -66,50 +66,49 @@ void announce(Pid pid, const NodePtr& element, const Notifications& notification
 }
 
 void setObserverCreateResult(Pid pid, AXError code) {
-    world().observerCreateResults[pid] = code;
+    accessibility().observerCreateResults[pid] = code;
 }
 
 void setNotificationResults(Pid pid, const std::string& notification, std::vector<AXError> first,
                             AXError then) {
-    world().notificationResults[{pid, notification}] = {std::move(first), 0, then};
+    accessibility().notificationResults[{pid, notification}] = {std::move(first), 0, then};
 }
 
 int listeners(Pid pid, const std::string& notification) {
-    const auto& sources = world().mainRunLoop;
+    const auto& sources = accessibility().mainRunLoop;
     return static_cast<int>(std::count_if(sources.begin(), sources.end(), [&](const auto& state) {
         return listening(state, pid, notification);
     }));
 }
 
 int sourcesOnMainRunLoop() {
-    return static_cast<int>(world().mainRunLoop.size());
+    return static_cast<int>(accessibility().mainRunLoop.size());
 }
 
 }  // namespace tarvello::sim
 
 namespace tarvello::platform {
 
-using sim::live;
-using sim::world;
+using sim::accessibility;
 
 OpaqueObserver* ObserverTraits::retain(OpaqueObserver* observer) {
-    return sim::retainHandle(observer, live().observers);
+    return sim::retainHandle(observer, &sim::LiveHandles::observers);
 }
 void ObserverTraits::release(OpaqueObserver* observer) {
-    sim::releaseHandle(observer, live().observers);
+    sim::releaseHandle(observer, &sim::LiveHandles::observers);
 }
 
 OpaqueRunLoopSource* RunLoopSourceTraits::retain(OpaqueRunLoopSource* source) {
-    return sim::retainHandle(source, live().runLoopSources);
+    return sim::retainHandle(source, &sim::LiveHandles::runLoopSources);
 }
 void RunLoopSourceTraits::release(OpaqueRunLoopSource* source) {
-    sim::releaseHandle(source, live().runLoopSources);
+    sim::releaseHandle(source, &sim::LiveHandles::runLoopSources);
 }
 
 AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
-    auto configured = world().observerCreateResults.find(pid);
+    auto configured = accessibility().observerCreateResults.find(pid);
     AXError result =
-        configured == world().observerCreateResults.end() ? kAXErrorSuccess : configured->second;
+        configured == accessibility().observerCreateResults.end() ? kAXErrorSuccess : configured->second;
     if (!callback || !out) result = kAXErrorIllegalArgument;
     if (result == kAXErrorSuccess) {
         auto state = std::make_shared<sim::ObserverState>();
@@ -117,8 +116,8 @@ AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
         const sim::Application* app = sim::findApplication(pid);
         state->process = app ? app->process : 0;
         state->callback = callback;
-        state->handle = new OpaqueObserver{state};
-        ++live().observers;
+        state->handle =
+            sim::countNewHandle(new OpaqueObserver{state}, &sim::LiveHandles::observers);
         *out->out() = state->handle;
     }
     sim::record(sim::Request{"observerCreate", pid, "", "", result});
@@ -147,18 +146,18 @@ AXError observerAddNotification(const Observer& observer, const Element& element
 
 RunLoopSource observerGetRunLoopSource(const Observer& observer) {
     if (!observer) return {};
-    ++live().runLoopSources;
-    return RunLoopSource::adopt(new OpaqueRunLoopSource{observer.get()->state});
+    return RunLoopSource::adopt(sim::countNewHandle(
+        new OpaqueRunLoopSource{observer.get()->state}, &sim::LiveHandles::runLoopSources));
 }
 
 void mainRunLoopAddSource(const RunLoopSource& source) {
     if (source && !sim::onMainRunLoop(source.get()->state)) {
-        world().mainRunLoop.push_back(source.get()->state);
+        accessibility().mainRunLoop.push_back(source.get()->state);
     }
 }
 
 void mainRunLoopRemoveSource(const RunLoopSource& source) {
-    if (source) std::erase(world().mainRunLoop, source.get()->state);
+    if (source) std::erase(accessibility().mainRunLoop, source.get()->state);
 }
 
 }  // namespace tarvello::platform

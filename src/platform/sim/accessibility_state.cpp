@@ -1,93 +1,34 @@
 // The state of the simulated accessibility layer, its logs and its reset.
 
 #include "platform/sim/accessibility_state.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
-World& world() {
-    // Never destroyed, so handles released during static destruction still find it.
-    static World* instance = new World;
-    return *instance;
+AccessibilityState& accessibility() {
+    return current<AccessibilityState>();
 }
 
-LiveHandles& live() {
-    static LiveHandles counts;
-    return counts;
+AccessibilityState::~AccessibilityState() {
+    for (auto& [pid, app] : applications) tearDown(app);
 }
 
 LiveHandles liveHandles() {
-    return live();
-}
-
-namespace {
-
-// Every attribute name an element has had, at its number; a handful in all.
-std::vector<std::string>& attributeNames() {
-    static auto* names = new std::vector<std::string>;  // never destroyed, like world()
-    return *names;
-}
-
-std::optional<std::uint32_t> numberOf(std::string_view name) {
-    const std::vector<std::string>& names = attributeNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<std::uint32_t>(i);
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-Attribute* Attributes::find(std::string_view name) {
-    const std::optional<std::uint32_t> number = numberOf(name);
-    if (!number) return nullptr;
-    for (std::size_t i = 0; i < std::min(count_, kInside); ++i) {
-        if (insideNames_[i] == *number) return &inside_[i];
-    }
-    for (auto& [outsideName, attribute] : outside_) {
-        if (outsideName == *number) return &attribute;
-    }
-    return nullptr;
-}
-
-Attribute& Attributes::operator[](std::string_view name) {
-    if (Attribute* found = find(name)) return *found;
-    std::optional<std::uint32_t> number = numberOf(name);
-    if (!number) {
-        number = static_cast<std::uint32_t>(attributeNames().size());
-        attributeNames().emplace_back(name);
-    }
-    if (count_ >= kInside) {
-        ++count_;
-        return outside_.emplace_back(*number, Attribute{}).second;
-    }
-    insideNames_[count_] = *number;
-    return inside_[count_++];
-}
-
-void Attributes::clear() {
-    for (std::size_t i = 0; i < std::min(count_, kInside); ++i) inside_[i] = Attribute{};
-    outside_.clear();
-    count_ = 0;
+    return *accessibility().live;
 }
 
 std::map<std::string, Fault>& faultsOf(Node& node) {
-    if (!node.faults) node.faults = std::make_unique<std::map<std::string, Fault>>();
-    return *node.faults;
+    return node.faults;
 }
 
 Application* findApplication(Pid pid) {
-    World& w = world();
-    if (w.lastFound && w.lastFoundPid == pid) return w.lastFound;
-    auto found = w.applications.find(pid);
-    if (found == w.applications.end()) return nullptr;
-    w.lastFound = &found->second;
-    w.lastFoundPid = pid;
-    return w.lastFound;
+    auto& applications = accessibility().applications;
+    auto found = applications.find(pid);
+    return found == applications.end() ? nullptr : &found->second;
 }
 
 void eraseApplication(Pid pid) {
-    world().lastFound = nullptr;
-    world().applications.erase(pid);
+    accessibility().applications.erase(pid);
 }
 
 void tearDown(Node& node) {
@@ -112,7 +53,7 @@ void append(Node& node, const std::string& attribute, const NodePtr& element) {
 }
 
 const std::vector<Request>& requests() {
-    return world().requests;
+    return accessibility().requests;
 }
 
 namespace {
@@ -120,7 +61,7 @@ bool keptLog = true;
 }
 
 std::size_t requestCount() {
-    return world().requestCount;
+    return accessibility().requestCount;
 }
 
 void keepRequestLog(bool keep) {
@@ -132,51 +73,46 @@ bool requestLogKept() {
 }
 
 void setRequestListener(std::function<void(const Request&)> listener) {
-    world().requestListener = std::move(listener);
+    accessibility().requestListener = std::move(listener);
 }
 
 bool requestsWatched() {
-    return keptLog || world().requestListener;
+    return keptLog || accessibility().requestListener;
 }
 
 void countRequest() {
-    ++world().requestCount;
+    ++accessibility().requestCount;
 }
 
 void record(Request request) {
     countRequest();
-    World& w = world();
+    AccessibilityState& w = accessibility();
     if (w.requestListener) w.requestListener(request);
     if (keptLog) w.requests.push_back(std::move(request));
 }
 
 const std::vector<Write>& writes() {
-    return world().writes;
+    return accessibility().writes;
 }
 
 void clearLogs() {
-    world().requests.clear();
-    world().requestCount = 0;
-    world().writes.clear();
+    accessibility().requests.clear();
+    accessibility().requestCount = 0;
+    accessibility().writes.clear();
 }
 
 void setRequestLatency(double seconds) {
-    world().latency = seconds;
+    accessibility().latency = seconds;
 }
 
 std::optional<float> systemWideMessagingTimeout() {
-    return world().systemWideTimeout;
+    return accessibility().systemWideTimeout;
 }
 
 std::optional<float> messagingTimeout(Pid pid) {
-    const auto& timeouts = world().applicationTimeouts;
+    const auto& timeouts = accessibility().applicationTimeouts;
     auto found = timeouts.find(pid);
     return found == timeouts.end() ? std::nullopt : std::optional<float>(found->second);
-}
-
-void resetAccessibility() {
-    for (auto& [pid, app] : world().applications) tearDown(app);
-    world() = World{};
 }
 
 }  // namespace tarvello::sim

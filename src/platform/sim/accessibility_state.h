@@ -3,7 +3,6 @@
 // State of the simulated accessibility layer, shared by its source files.
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <set>
 #include <string_view>
@@ -19,41 +18,37 @@ namespace tarvello::sim {
 using NodeList = std::vector<NodePtr>;
 using Attribute = std::variant<std::string, double, NodePtr, NodeList>;
 
-// An element's attributes by name. An element has a handful and nearly every request looks one
-// up, so each is kept under the number its name has in one table of every name an element has
-// had, and the first few live inside the element, their numbers first: a lookup reads the
-// element and little else.
+// An element's attributes by name.
 class Attributes {
   public:
-    Attribute* find(std::string_view name);
+    Attribute* find(std::string_view name) {
+        const auto found = values_.find(name);
+        return found == values_.end() ? nullptr : &found->second;
+    }
     const Attribute* find(std::string_view name) const {
         return const_cast<Attributes*>(this)->find(name);
     }
     // The attribute, added empty when the element has none of that name.
-    Attribute& operator[](std::string_view name);
+    Attribute& operator[](std::string_view name) {
+        if (Attribute* found = find(name)) return *found;
+        return values_.emplace(std::string(name), Attribute{}).first->second;
+    }
     // Drops every value, and with them the elements they hold.
-    void clear();
+    void clear() { values_.clear(); }
 
     template <typename Visit>
     void forEach(Visit visit) {
-        for (std::size_t i = 0; i < std::min(count_, kInside); ++i) visit(inside_[i]);
-        for (auto& [number, attribute] : outside_) visit(attribute);
+        for (auto& [name, attribute] : values_) visit(attribute);
     }
 
   private:
-    // Children, a role and a value or two: most elements have no more.
-    static constexpr std::size_t kInside = 4;
-    std::size_t count_ = 0;
-    std::array<std::uint32_t, kInside> insideNames_{};
-    std::array<Attribute, kInside> inside_;
-    std::vector<std::pair<std::uint32_t, Attribute>> outside_;
+    std::map<std::string, Attribute, std::less<>> values_;
 };
 
-// What every request reads comes first, so it shares a cache line or two.
 struct Node {
     Pid pid = 0;
     bool destroyed = false;
-    std::unique_ptr<std::map<std::string, Fault>> faults;  // null until it has one
+    std::map<std::string, Fault> faults;
     Attributes attributes;
     AXError writeError = platform::kAXErrorSuccess;
     AXError pidError = platform::kAXErrorSuccess;
@@ -61,7 +56,6 @@ struct Node {
     std::string name;  // id, else JSON path
 };
 
-// The element's faults, made with its first.
 std::map<std::string, Fault>& faultsOf(Node& node);
 
 struct Application {
@@ -89,11 +83,14 @@ struct NotificationResults {
     AXError then = platform::kAXErrorSuccess;
 };
 
-struct World {
+struct AccessibilityState {
+    AccessibilityState() = default;
+    AccessibilityState(const AccessibilityState&) = delete;
+    AccessibilityState& operator=(const AccessibilityState&) = delete;
+    // Tears every application down, which breaks the reference cycles between its elements.
+    ~AccessibilityState();
+
     std::unordered_map<Pid, Application> applications;
-    // The one the last lookup found: requests come in runs to one application.
-    Application* lastFound = nullptr;
-    Pid lastFoundPid = 0;
     std::set<Pid> unresponsive;
     std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
@@ -106,10 +103,11 @@ struct World {
     std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
     std::vector<std::shared_ptr<ObserverState>> mainRunLoop;
     std::uint64_t processesStarted = 0;
+    // Shared with every handle counted in it, which may outlive the world.
+    std::shared_ptr<LiveHandles> live = std::make_shared<LiveHandles>();
 };
 
-World& world();
-LiveHandles& live();
+AccessibilityState& accessibility();
 
 Application* findApplication(Pid pid);
 void eraseApplication(Pid pid);
@@ -134,16 +132,23 @@ void announce(Pid pid, const NodePtr& element, const Notifications& notification
 // A window or sheet appeared: the application answers nothing for its busy spell.
 void startBusySpell(Pid pid);
 
-// The handle bookkeeping every handle kind shares.
+// The handle bookkeeping every handle kind shares. A handle keeps the tally it was first
+// counted in, so one released after its world ended still finds it.
 template <typename Handle>
-Handle* retainHandle(Handle* handle, long& count) {
-    ++handle->references;
-    ++count;
+Handle* countNewHandle(Handle* handle, long LiveHandles::*kind) {
+    handle->counts = accessibility().live;
+    ++((*handle->counts).*kind);
     return handle;
 }
 template <typename Handle>
-void releaseHandle(Handle* handle, long& count) {
-    --count;
+Handle* retainHandle(Handle* handle, long LiveHandles::*kind) {
+    ++handle->references;
+    ++((*handle->counts).*kind);
+    return handle;
+}
+template <typename Handle>
+void releaseHandle(Handle* handle, long LiveHandles::*kind) {
+    --((*handle->counts).*kind);
     if (--handle->references == 0) delete handle;
 }
 
@@ -159,6 +164,7 @@ struct OpaqueElement {
     int references = 1;
     // A messaging timeout belongs to the handle, as it does to an AXUIElementRef.
     std::optional<float> timeout = std::nullopt;
+    std::shared_ptr<sim::LiveHandles> counts = nullptr;
 };
 
 // Its end tells the observer's state that the handle is gone, so there is only ever one.
@@ -171,11 +177,13 @@ struct OpaqueObserver {
 
     std::shared_ptr<sim::ObserverState> state;
     int references = 1;
+    std::shared_ptr<sim::LiveHandles> counts = nullptr;
 };
 
 struct OpaqueRunLoopSource {
     std::shared_ptr<sim::ObserverState> state;
     int references = 1;
+    std::shared_ptr<sim::LiveHandles> counts = nullptr;
 };
 
 }  // namespace tarvello::platform

@@ -1,6 +1,7 @@
 // The trust checks of platform/accessibility.h on the simulated desktop.
 
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/world.h"
 #include "platform/accessibility.h"
 #include "platform/sim/call_trace.h"
 
@@ -15,8 +16,7 @@ struct Permission {
 };
 
 Permission& permission() {
-    static Permission state;
-    return state;
+    return current<Permission>();
 }
 
 }  // namespace
@@ -31,10 +31,6 @@ bool permissionWithdrawn() {
 int promptsShown() {
     return permission().prompts;
 }
-void resetPermission() {
-    permission() = Permission{};
-}
-
 }  // namespace tarvello::sim
 
 namespace tarvello::platform {

@@ -1,6 +1,7 @@
 // platform/bundle.h on the simulated desktop.
 
 #include "platform/sim/bundle_control.h"
+#include "platform/sim/world.h"
 
 #include "platform/sim/call_trace.h"
 
@@ -31,8 +32,7 @@ struct Bundle {
 };
 
 Bundle& bundle() {
-    static Bundle state;
-    return state;
+    return current<Bundle>();
 }
 
 }  // namespace
@@ -46,10 +46,6 @@ const std::string& bundlePath() {
 void setInfoDictionary(std::optional<platform::InfoDictionary> dictionary) {
     bundle().info = std::move(dictionary);
 }
-void resetBundle() {
-    bundle() = Bundle{};
-}
-
 }  // namespace tarvello::sim
 
 namespace tarvello::platform {

@@ -17,6 +17,4 @@ const std::string& bundlePath();
 // nullopt: the bundle has no information dictionary.
 void setInfoDictionary(std::optional<platform::InfoDictionary> dictionary);
 
-void resetBundle();
-
 }  // namespace tarvello::sim

@@ -1,4 +1,5 @@
 #include "platform/sim/call_trace.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
@@ -10,8 +11,7 @@ struct CallTrace {
 };
 
 CallTrace& callTraceState() {
-    static CallTrace trace;
-    return trace;
+    return current<CallTrace>();
 }
 
 }  // namespace
@@ -26,10 +26,6 @@ void traceCall(const std::string& call) {
 
 const std::vector<std::string>& callTrace() {
     return callTraceState().calls;
-}
-
-void resetCallTrace() {
-    callTraceState() = CallTrace{};
 }
 
 }  // namespace tarvello::sim

@@ -13,6 +13,5 @@ void recordCalls(bool on);
 // Appends one call, written as "name(arguments)", while recording is on.
 void traceCall(const std::string& call);
 const std::vector<std::string>& callTrace();
-void resetCallTrace();
 
 }  // namespace tarvello::sim

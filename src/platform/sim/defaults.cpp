@@ -1,6 +1,7 @@
 // platform/defaults.h on the simulated desktop.
 
 #include "platform/defaults.h"
+#include "platform/sim/world.h"
 
 #include <map>
 
@@ -18,8 +19,7 @@ struct Defaults {
 };
 
 Defaults& defaults() {
-    static Defaults state;
-    return state;
+    return current<Defaults>();
 }
 
 // As the Foundation header documents boolForKey:; "true" is also taken, as Apple's
@@ -63,10 +63,6 @@ std::optional<DefaultValue> storedDefault(const std::string& key) {
 
 const std::vector<std::pair<std::string, bool>>& defaultsWrites() {
     return defaults().writes;
-}
-
-void resetDefaults() {
-    defaults() = Defaults{};
 }
 
 }  // namespace tarvello::sim

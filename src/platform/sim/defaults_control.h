@@ -1,7 +1,7 @@
 #pragma once
 
 // The simulated user defaults. They belong to the world, not to a program instance, so they
-// carry over a relaunch; only resetWorld clears them.
+// carry over a relaunch; they end with the world.
 
 #include <optional>
 #include <string>
@@ -28,7 +28,5 @@ std::optional<DefaultValue> storedDefault(const std::string& key);
 
 // Every setBoolForKey the program made, in order: key and value.
 const std::vector<std::pair<std::string, bool>>& defaultsWrites();
-
-void resetDefaults();
 
 }  // namespace tarvello::sim

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/sim/call_trace.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::platform {

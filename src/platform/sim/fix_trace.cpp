@@ -1,4 +1,5 @@
 #include "platform/sim/fix_trace_control.h"
+#include "platform/sim/world.h"
 
 #include "platform/sim/accessibility_state.h"
 
@@ -12,8 +13,7 @@ struct FixTraceState {
 };
 
 FixTraceState& state() {
-    static FixTraceState trace;
-    return trace;
+    return current<FixTraceState>();
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ const std::vector<FixTraceEntry>& fixTrace() {
     return state().entries;
 }
 
-void resetFixTrace() {
-    state() = FixTraceState{};
+void clearFixTrace() {
+    state().entries.clear();
 }
 
 }  // namespace tarvello::sim

@@ -19,6 +19,6 @@ struct FixTraceEntry {
 
 void recordFixTrace(bool on);
 const std::vector<FixTraceEntry>& fixTrace();
-void resetFixTrace();
+void clearFixTrace();
 
 }  // namespace tarvello::sim

@@ -1,6 +1,7 @@
 // platform/login_item.h on the simulated desktop.
 
 #include "platform/login_item.h"
+#include "platform/sim/world.h"
 
 #include "platform/sim/call_trace.h"
 #include "platform/sim/login_item_control.h"
@@ -18,8 +19,7 @@ struct LoginItem {
 };
 
 LoginItem& loginItem() {
-    static LoginItem state;
-    return state;
+    return current<LoginItem>();
 }
 
 void record(const std::string& call) {
@@ -56,10 +56,6 @@ const std::vector<std::string>& loginItemCalls() {
 }
 const std::vector<bool>& loginItemCallResults() {
     return loginItem().results;
-}
-
-void resetLoginItem() {
-    loginItem() = LoginItem{};
 }
 
 }  // namespace tarvello::sim

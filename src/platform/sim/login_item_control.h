@@ -23,6 +23,4 @@ const std::vector<std::string>& loginItemCalls();
 // Whether each of those calls succeeded, in the same order; a status read always does.
 const std::vector<bool>& loginItemCallResults();
 
-void resetLoginItem();
-
 }  // namespace tarvello::sim

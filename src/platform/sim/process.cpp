@@ -1,6 +1,7 @@
 // The arguments, pid and standard output of platform/process.h on the simulated desktop.
 
 #include "platform/sim/process_control.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
@@ -14,8 +15,7 @@ struct Process {
 };
 
 Process& process() {
-    static Process instance;
-    return instance;
+    return current<Process>();
 }
 
 }  // namespace
@@ -32,10 +32,6 @@ std::string standardOutput() {
 }
 std::string flushedStandardOutput() {
     return process().output.substr(0, process().flushed);
-}
-
-void resetProcess() {
-    process() = Process{};
 }
 
 }  // namespace tarvello::sim

@@ -21,8 +21,6 @@ std::string standardOutput();
 // The part of it that a flush has pushed out; text written after the last flush is missing.
 std::string flushedStandardOutput();
 
-void resetProcess();
-
 // Starting and ending program instances, and the processes the program launches. The sim
 // calls no program code: whoever runs the program installs the hooks that bring an instance up
 // and tear it down.
@@ -49,7 +47,5 @@ void openApplication(const std::string& path, const std::vector<std::string>& ar
 bool instanceRunning();
 // Ends the running instance at once, as killing its process does.
 void killInstance();
-
-void resetProcessLaunch();
 
 }  // namespace tarvello::sim

@@ -1,13 +1,14 @@
 // launchProcess and terminateApplication of platform/process.h on the simulated desktop.
 
 #include "platform/sim/process_control.h"
+#include "platform/sim/world.h"
 
 #include <sstream>
 
 #include "platform/process.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
-#include "platform/sim/clock.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
@@ -27,8 +28,7 @@ struct ProcessLaunch {
 };
 
 ProcessLaunch& state() {
-    static ProcessLaunch instance;
-    return instance;
+    return current<ProcessLaunch>();
 }
 
 // The words of an unquoted shell parameter: split at blanks, empty ones vanish.
@@ -73,10 +73,6 @@ void killInstance() {
     state().running = false;
     state().ending = false;
     if (state().end) state().end();
-}
-
-void resetProcessLaunch() {
-    state() = ProcessLaunch{};
 }
 
 }  // namespace tarvello::sim

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/sim/clock.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
@@ -58,11 +58,11 @@ struct Scheduler {
     double lastEnd = 0.0;
     std::function<void()> afterTask;
     std::vector<std::function<void()>> deferred;
+    double clock = 0.0;
 };
 
 Scheduler& scheduler() {
-    static Scheduler instance;
-    return instance;
+    return current<Scheduler>();
 }
 
 void refreshHead(int queue, QueueState& state) {
@@ -243,9 +243,20 @@ int makeQueue(const std::string& label) {
     return queue;
 }
 
-void resetScheduler() {
-    scheduler() = Scheduler{};
-    setClock(0.0);
+void startScheduler() {
+    scheduler();
+}
+
+double now() {
+    return scheduler().clock;
+}
+
+void advanceClock(double seconds) {
+    scheduler().clock += seconds;
+}
+
+void setClock(double seconds) {
+    scheduler().clock = seconds;
 }
 
 }  // namespace tarvello::sim

@@ -65,6 +65,13 @@ void afterCurrentTask(std::function<void()> action);
 void submit(int queue, double due, std::function<void()> task);
 int makeQueue(const std::string& label);
 
-void resetScheduler();
+// The virtual clock, in seconds since the world began.
+double now();
+// A blocking request (an accessibility call to an unresponsive application) costs time.
+void advanceClock(double seconds);
+void setClock(double seconds);
+
+// Makes the current world's scheduler, before any other state of it.
+void startScheduler();
 
 }  // namespace tarvello::sim

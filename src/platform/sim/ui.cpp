@@ -2,6 +2,7 @@
 // program asked of it and keeps its rendered tree up to date as the Mac hosts do.
 
 #include "platform/sim/ui_live.h"
+#include "platform/sim/world.h"
 #include "platform/sim/ui_control.h"
 #include "platform/workspace.h"
 
@@ -32,8 +33,7 @@ struct UiState {
 };
 
 UiState& state() {
-    static UiState instance;
-    return instance;
+    return sim::current<UiState>();
 }
 
 void record(std::string call) {
@@ -261,11 +261,6 @@ int sim::activationCount() {
 
 const std::vector<std::string>& sim::uiCalls() {
     return state().calls;
-}
-
-void sim::resetUi() {
-    state() = UiState{};
-    setTranslations({});
 }
 
 }  // namespace tarvello

@@ -113,7 +113,4 @@ const std::vector<std::string>& uiCalls();
 // Translations for localizedString; the default table is empty.
 void setTranslations(std::map<std::string, std::string> table);
 
-
-void resetUi();
-
 }  // namespace tarvello::sim

@@ -2,6 +2,7 @@
 // URLs and files the program asks to open and reveal.
 
 #include "platform/sim/workspace_control.h"
+#include "platform/sim/world.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,8 +31,7 @@ struct Workspace {
 };
 
 Workspace& workspace() {
-    static Workspace instance;
-    return instance;
+    return current<Workspace>();
 }
 
 bool hasPid(const RunningApplication& application, Pid pid) {
@@ -98,10 +98,6 @@ std::size_t workspaceObserverCount() {
     return workspace().observers.size();
 }
 
-void resetWorkspace() {
-    workspace() = Workspace{};
-}
-
 }  // namespace tarvello::sim
 
 namespace tarvello::platform {
@@ -144,8 +140,7 @@ struct Requests {
 };
 
 Requests& requests() {
-    static Requests instance;
-    return instance;
+    return sim::current<Requests>();
 }
 
 bool isSchemeCharacter(char c) {
@@ -190,10 +185,6 @@ const std::vector<std::string>& sim::openedURLs() {
 
 const std::vector<std::vector<std::string>>& sim::revealedFiles() {
     return requests().revealed;
-}
-
-void sim::resetWorkspaceURLs() {
-    requests() = Requests{};
 }
 
 }  // namespace tarvello

@@ -34,12 +34,9 @@ void postWorkspaceNotification(platform::WorkspaceNotification name,
 // Workspace observers that have not been removed.
 std::size_t workspaceObserverCount();
 
-void resetWorkspace();
-
 // What the workspace was asked to open and reveal, in order. Both only record what was asked;
 // nothing on the simulated desktop handles them.
 const std::vector<std::string>& openedURLs();
 const std::vector<std::vector<std::string>>& revealedFiles();
-void resetWorkspaceURLs();
 
 }  // namespace tarvello::sim
