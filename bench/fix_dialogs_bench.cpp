@@ -63,17 +63,14 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
     const RequestFigures figures = figuresOf(sim::requests());
     const std::size_t requests = sim::requestCount();
     sim::setRequestLatency(latency);
-    {
-        const bool kept = sim::requestLogKept();
-        sim::keepRequestLog(false);
-        for (auto _ : state) {
-            // A fresh copy, so that every call finds the bars where the file puts them.
-            state.PauseTiming();
-            load();
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(fix(kPid));
-        }
-        sim::keepRequestLog(kept);
+    for (auto _ : state) {
+        // A fresh copy, so that every call finds the bars where the file puts them, and an
+        // empty journal, so that it does not grow with the iterations.
+        state.PauseTiming();
+        load();
+        sim::clearLogs();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fix(kPid));
     }
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["round trips"] = static_cast<double>(figures.roundTrips);

@@ -81,9 +81,8 @@ json openPanels(int count, int apps) {
     return scenario;
 }
 
-// As tarvello-sim runs: counts of the requests, not their log.
+// As tarvello-sim runs, which keeps counts of the reads, not their log.
 void run(benchmark::State& state, const json& scenario) {
-    tarvello::sim::keepRequestLog(false);
     std::size_t writes = 0;
     std::size_t requests = 0;
     for (auto _ : state) {
@@ -91,7 +90,6 @@ void run(benchmark::State& state, const json& scenario) {
         writes = result.report["writes"].size();
         requests = result.report["requests"].get<std::size_t>();
     }
-    tarvello::sim::keepRequestLog(true);
     state.counters["writes"] = static_cast<double>(writes);
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["peakRssMB"] = peakRssMegabytes();
@@ -100,14 +98,12 @@ void run(benchmark::State& state, const json& scenario) {
 // As tarvello-sim reads a file: from the text, so no document of the million events is built.
 void millionEvents(benchmark::State& state) {
     const std::string text = manyEventsText(1'000'000);
-    tarvello::sim::keepRequestLog(false);
     std::size_t requests = 0;
     for (auto _ : state) {
         const auto parsed = tarvello::runner::readScenario(text);
         const auto result = tarvello::runner::runScenario(parsed, {}, "bench", nullptr);
         requests = result.report["requests"].get<std::size_t>();
     }
-    tarvello::sim::keepRequestLog(true);
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["textMB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["peakRssMB"] = peakRssMegabytes();

@@ -109,9 +109,7 @@ class TraceReader {
 ApplicationRun runFix(Pid pid) {
     sim::clearLogs();
     sim::clearFixTrace();
-    sim::recordFixTrace(true);
     fixDialogs(pid);
-    sim::recordFixTrace(false);
     ApplicationRun run;
     run.pid = pid;
     run.requests = sim::requests();
@@ -161,7 +159,7 @@ std::string setUp(const json& document, Desktop& desktop, std::vector<Pid>& pids
 
 Explanation explain(const json& document) {
     const sim::World world;
-    const sim::KeptRequestLog keep;
+    sim::setJournalFilter(sim::keepEverything);
     Explanation explanation;
     Desktop desktop;
     std::vector<Pid> pids;

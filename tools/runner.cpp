@@ -25,6 +25,15 @@ std::string dryRun(const Scenario& scenario) {
     return desktop.setUpThrough(scenario);
 }
 
+// What the timeline and the report read of a run. Every request is counted, but a long run makes
+// millions of reads: only the observers' requests and the unanswered ones are kept.
+bool keptForTheRun(const sim::Happening& what) {
+    if (const auto* request = std::get_if<sim::Request>(&what)) {
+        return isObserverRequest(*request) || request->result == platform::kAXErrorCannotComplete;
+    }
+    return sim::keptByDefault(what);
+}
+
 // The user's action in Tarvello's menu or help window: "" when done, else why not; nullopt for
 // a change of the desktop.
 std::optional<std::string> userAction(const Action& action) {
@@ -50,6 +59,7 @@ class Run {
     Run(const Scenario& scenario, std::ostream* timeline, const std::string& title, bool bold)
         : scenario_(scenario) {
         if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
+        sim::setJournalFilter(keptForTheRun);
         desktop_.setUp(scenario);
         if (timeline_) timeline_->intro(title);
     }
@@ -63,9 +73,6 @@ class Run {
         sim::setAfterTaskHook([this] {
             if (timeline_) timeline_->afterTask(sim::lastTaskEnd());
         });
-        if (timeline_) {
-            sim::setRequestListener([this](const sim::Request& r) { timeline_->request(r); });
-        }
         followProgramInstances([this] { started(); }, [this] { ending(); });
         startProgramInstance(arguments);
         catchUp();
@@ -75,7 +82,6 @@ class Run {
         if (timeline_) timeline_->end(running);
         followProgramInstances(nullptr, nullptr);
         sim::setAfterTaskHook(nullptr);
-        sim::setRequestListener(nullptr);
         endProgramInstance();
         const long leaked = sim::liveHandles().total() - handlesBefore;
         return report_.build(leaked);

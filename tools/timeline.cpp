@@ -6,6 +6,8 @@
 #include "help_window_state.h"
 #include "line_diff.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/journal.h"
+#include "platform/sim/overloaded.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
@@ -35,10 +37,6 @@ struct Attempt {
 
 bool registered(platform::AXError code) {
     return code == 0 || code == platform::kAXErrorNotificationAlreadyRegistered;
-}
-
-bool isObserverRequest(const sim::Request& request) {
-    return request.operation == "observerCreate" || request.operation == "observerAddNotification";
 }
 
 std::vector<Attempt> attempts(const std::vector<Timeline::TimedRequest>& requests) {
@@ -126,6 +124,10 @@ std::string loginItemCall(const std::string& call, bool succeeded) {
 }
 
 }  // namespace
+
+bool isObserverRequest(const sim::Request& request) {
+    return request.operation == "observerCreate" || request.operation == "observerAddNotification";
+}
 
 Timeline::Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold)
     : out_(out), scenario_(scenario), desktop_(desktop), bold_(bold) {}
@@ -232,25 +234,56 @@ void Timeline::end(bool running) {
     if (!lines.empty()) block("values at the end:", lines);
 }
 
+// The journal's entries since the last call, in the order they happened, then the menu and
+// the help window as they stand.
 void Timeline::catchUp() {
-    for (; prompts_ < static_cast<std::size_t>(sim::promptsShown()); ++prompts_) {
-        line("the system shows its accessibility permission prompt");
-    }
-    stdoutLines();
+    const std::vector<sim::JournalEntry>& entries = sim::journal();
+    for (; cursor_ < entries.size(); ++cursor_) tell(entries[cursor_]);
     attaches();
-    writes();
-    settings();
-    workspace();
     menu();
     helpWindow();
 }
 
-void Timeline::stdoutLines() {
-    const std::string output = sim::standardOutput();
-    for (std::size_t end; (end = output.find('\n', printed_)) != std::string::npos;) {
-        line("Tarvello prints: " + output.substr(printed_, end - printed_));
-        printed_ = end + 1;
+void Timeline::tell(const sim::JournalEntry& entry) {
+    if (const auto* request = std::get_if<sim::Request>(&entry.what)) {
+        this->request(entry.time, *request);
+        return;
     }
+    // A run of requests ends with the first thing that is not one.
+    attaches();
+    std::visit(sim::Overloaded{
+                   [this](const sim::Prompt&) {
+                       line("the system shows its accessibility permission prompt");
+                   },
+                   [this](const sim::Output& output) { printed(output.text); },
+                   [this](const sim::Write& write) { this->write(write); },
+                   [this](const sim::LoginItemCall& call) {
+                       if (call.operation == "loginItemStatus") return;
+                       line(loginItemCall(call.operation, call.succeeded));
+                   },
+                   [this](const sim::DefaultsWrite& write) {
+                       line("user default " + write.key + " = " + (write.value ? "true" : "false"));
+                   },
+                   [this](const sim::Launch& launch) {
+                       line("Tarvello runs " + shellLine(launch.executable, launch.arguments));
+                   },
+                   [this](const sim::URLOpened& opened) { line("the system opens " + opened.url); },
+                   [this](const sim::FilesRevealed& revealed) {
+                       line("Finder shows " + words(revealed.paths));
+                   },
+                   [](const auto&) {},
+               },
+               entry.what);
+}
+
+// Standard output is told a whole line at a time.
+void Timeline::printed(const std::string& text) {
+    output_ += text;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output_.find('\n', start)) != std::string::npos; start = end + 1) {
+        line("Tarvello prints: " + output_.substr(start, end - start));
+    }
+    output_.erase(0, start);
 }
 
 void Timeline::attaches() {
@@ -290,56 +323,25 @@ void Timeline::attaches() {
     unanswered_.clear();
 }
 
-void Timeline::request(const sim::Request& request) {
+void Timeline::request(double time, const sim::Request& request) {
     if (isObserverRequest(request)) {
-        observerRequests_.push_back({sim::now(), request});
+        observerRequests_.push_back({time, request});
     } else if (request.result == platform::kAXErrorCannotComplete) {
         Unanswered& unanswered = unanswered_[request.pid];
         ++unanswered.count;
-        unanswered.last = sim::now();
+        unanswered.last = time;
     }
 }
 
-void Timeline::writes() {
-    const auto& all = sim::writes();
-    for (; writes_ < all.size(); ++writes_) {
-        const sim::Write& write = all[writes_];
-        const std::string app = desktop_.appName(write.pid);
-        const std::string before = write.previous ? decimal(*write.previous) : "?";
-        if (write.result == 0) {
-            line(write.time, "Tarvello scrolls a dialog of " + app + " to the right edge: " +
-                                 write.element + " " + before + " → " + decimal(write.value));
-        } else {
-            line(write.time, "Tarvello's write to " + write.element + " of " + app + " fails (" +
-                                 errorCode(write.result) + ")");
-        }
-    }
-}
-
-void Timeline::settings() {
-    const auto& calls = sim::loginItemCalls();
-    for (; loginCalls_ < calls.size(); ++loginCalls_) {
-        if (calls[loginCalls_] == "loginItemStatus") continue;
-        line(loginItemCall(calls[loginCalls_], sim::loginItemCallResults()[loginCalls_]));
-    }
-    const auto& written = sim::defaultsWrites();
-    for (; defaultsWrites_ < written.size(); ++defaultsWrites_) {
-        const auto& [key, value] = written[defaultsWrites_];
-        line("user default " + key + " = " + (value ? "true" : "false"));
-    }
-}
-
-void Timeline::workspace() {
-    const auto& launched = sim::launches();
-    for (; launches_ < launched.size(); ++launches_) {
-        const sim::Launch& launch = launched[launches_];
-        line("Tarvello runs " + shellLine(launch.executable, launch.arguments));
-    }
-    const auto& urls = sim::openedURLs();
-    for (; urls_ < urls.size(); ++urls_) line("the system opens " + urls[urls_]);
-    const auto& revealed = sim::revealedFiles();
-    for (; reveals_ < revealed.size(); ++reveals_) {
-        line("Finder shows " + words(revealed[reveals_]));
+void Timeline::write(const sim::Write& write) {
+    const std::string app = desktop_.appName(write.pid);
+    const std::string before = write.previous ? decimal(*write.previous) : "?";
+    if (write.result == 0) {
+        line(write.time, "Tarvello scrolls a dialog of " + app + " to the right edge: " +
+                             write.element + " " + before + " → " + decimal(write.value));
+    } else {
+        line(write.time, "Tarvello's write to " + write.element + " of " + app + " fails (" +
+                             errorCode(write.result) + ")");
     }
 }
 

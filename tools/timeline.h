@@ -14,9 +14,13 @@
 
 #include "desktop.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/journal.h"
 #include "scenario.h"
 
 namespace tarvello::runner {
+
+// The observer's creation and its notification registrations: what an attach is made of.
+bool isObserverRequest(const sim::Request& request);
 
 class Timeline {
   public:
@@ -33,34 +37,32 @@ class Timeline {
     void catchUp();
     // The same after a task of the desktop that ended at `end`.
     void afterTask(double end);
-    // Sees each accessibility request as it is made; the log itself is not kept on a long run.
-    void request(const sim::Request& request);
+    void end(bool running);
 
     struct TimedRequest {
         double time;
         sim::Request request;
     };
-    void end(bool running);
 
   private:
     void line(const std::string& text);
     void line(double time, const std::string& text);
     void block(const std::string& title, const std::vector<std::string>& lines);
     void arrival(Pid pid, bool alsoAsWindow, const std::string& what);
+    void tell(const sim::JournalEntry& entry);
+    void request(double time, const sim::Request& request);
+    void printed(const std::string& text);
+    void write(const sim::Write& write);
     void attaches();
-    void writes();
-    void settings();
-    void workspace();
     void menu();
     void helpWindow();
-    void stdoutLines();
 
     std::ostream& out_;
     const Scenario& scenario_;
     const Desktop& desktop_;
     bool bold_;
-    std::size_t prompts_ = 0;
-    std::size_t printed_ = 0;
+    std::size_t cursor_ = 0;    // the next journal entry to tell
+    std::string output_;        // standard output not yet ended by a line break
     struct Unanswered {
         int count = 0;
         double last = 0.0;
@@ -69,12 +71,6 @@ class Timeline {
     std::vector<TimedRequest> observerRequests_;
     std::map<Pid, Unanswered> unanswered_;
     std::map<Pid, std::string> failedWith_;  // the results of the last failed registration
-    std::size_t writes_ = 0;
-    std::size_t launches_ = 0;
-    std::size_t loginCalls_ = 0;
-    std::size_t defaultsWrites_ = 0;
-    std::size_t urls_ = 0;
-    std::size_t reveals_ = 0;
     std::vector<std::string> menu_;
     double icon_ = -1.0;
     std::vector<std::string> help_;

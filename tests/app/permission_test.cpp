@@ -81,7 +81,7 @@ TEST_F(Permission, EachTickFollowsTheDecisionTable) {
 }
 
 TEST_F(Permission, TheFirstTickComesTwoSecondsAfterStartUpAndThenEveryTwo) {
-    sim::recordCalls(true);
+    sim::setJournalFilter(sim::keepEverything);
     start();
     std::vector<double> ticks;
     for (int i = 0; i < 40; ++i) {
@@ -96,13 +96,14 @@ TEST_F(Permission, TheFirstTickComesTwoSecondsAfterStartUpAndThenEveryTwo) {
 
 TEST_F(Permission, TheTickHoldsTheModelWeakly) {
     sim::setDefault("helpShown", {platform::DefaultsObjectKind::boolean, true});
-    sim::recordCalls(true);
+    sim::setJournalFilter(sim::keepEverything);
     std::shared_ptr<Model> model = Model::create();
     const std::weak_ptr<Model> weak = model;
     model.reset();
     EXPECT_TRUE(weak.expired());
     sim::runFor(10.0);
-    EXPECT_EQ(std::count(sim::callTrace().begin(), sim::callTrace().end(), "isProcessTrusted()"),
+    const std::vector<std::string> trace = sim::callTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "isProcessTrusted()"),
               0);
     Watcher::resetShared();
 }
@@ -113,7 +114,7 @@ TEST_F(Permission, RelaunchInvalidatesLaunchesTheShellThenTerminates) {
         world_.restart();
         sim::setBundlePath("/Applications/My Tools/Tarvello.app");
         const auto model = start();
-        sim::recordCalls(true);
+        sim::setJournalFilter(sim::keepEverything);
         model->relaunch(justGranted);
 
         EXPECT_EQ(sim::callTrace(),

@@ -22,10 +22,11 @@ class StartUp : public ProgramTest {};
 
 // The calls of `expected` appear in the trace in this order, other calls between them allowed.
 ::testing::AssertionResult appearInOrder(const std::vector<std::string>& expected) {
-    auto next = sim::callTrace().begin();
+    const std::vector<std::string> trace = sim::callTrace();
+    auto next = trace.begin();
     for (const auto& call : expected) {
-        next = std::find(next, sim::callTrace().end(), call);
-        if (next == sim::callTrace().end()) return ::testing::AssertionFailure() << call;
+        next = std::find(next, trace.end(), call);
+        if (next == trace.end()) return ::testing::AssertionFailure() << call;
         ++next;
     }
     return ::testing::AssertionSuccess();
@@ -33,7 +34,7 @@ class StartUp : public ProgramTest {};
 
 TEST_F(StartUp, ConstructionRunsItsStepsInOrderAndShowsHelpAfterwards) {
     sim::setTrusted(true);
-    sim::recordCalls(true);
+    sim::setJournalFilter(sim::keepEverything);
     start();
     EXPECT_TRUE(appearInOrder({
         "objectForKey(enabled)",

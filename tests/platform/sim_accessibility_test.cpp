@@ -214,7 +214,8 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     EXPECT_EQ(lastResult(), platform::kAXErrorInvalidUIElement);
 
     ASSERT_EQ(writes().size(), 3u);
-    const Write& first = writes()[0];
+    const std::vector<Write> written = writes();
+    const Write& first = written[0];
     EXPECT_EQ(first.time, 2.5);
     EXPECT_EQ(first.pid, kPid);
     EXPECT_EQ(first.element, "bar");
@@ -225,28 +226,26 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     EXPECT_EQ(writes()[2].result, platform::kAXErrorInvalidUIElement);
 }
 
-// With the log off, requests are still counted and seen by the listener, and writes still
-// logged; the scope keeps the log only while it lives.
-TEST_F(AccessibilityTest, RequestLogCanBeOffWhileCountsAndWritesStay) {
+// A journal filter decides which requests are kept; every request is still counted, and
+// writes are kept all the same.
+TEST_F(AccessibilityTest, AJournalFilterDropsRequestsWhileCountsAndWritesStay) {
     load(kPid, kScrollArea);
     const Element bar = elementFor(findElement(kPid, "bar"));
-    std::vector<std::string> heard;
-    setRequestListener([&heard](const Request& request) { heard.push_back(request.operation); });
-    keepRequestLog(false);
+    setJournalFilter([](const Happening& what) {
+        const auto* request = std::get_if<Request>(&what);
+        return !request || request->attribute == "AXValue";
+    });
     platform::copyAttributeValue(bar, "AXRole");
-    {
-        const KeptRequestLog kept;
-        platform::copyAttributeValue(bar, "AXValue");
-    }
+    platform::copyAttributeValue(bar, "AXValue");
     platform::setAttributeValue(bar, "AXValue", 1.0);
-    const bool keptAfterScope = requestLogKept();
-    keepRequestLog(true);
-    EXPECT_FALSE(keptAfterScope);
-    ASSERT_EQ(requests().size(), 1u);
+    setJournalFilter(nullptr);
+    platform::copyAttributeValue(bar, "AXRole");
+    ASSERT_EQ(requests().size(), 3u);
+    EXPECT_EQ(requests()[0].operation, "copyAttributeValue");
     EXPECT_EQ(requests()[0].attribute, "AXValue");
-    EXPECT_EQ(requestCount(), 3u);
-    EXPECT_EQ(heard, (std::vector<std::string>{"copyAttributeValue", "copyAttributeValue",
-                                               "setAttributeValue"}));
+    EXPECT_EQ(requests()[1].operation, "setAttributeValue");
+    EXPECT_EQ(requests()[2].attribute, "AXRole");
+    EXPECT_EQ(requestCount(), 4u);
     ASSERT_EQ(writes().size(), 1u);
     EXPECT_EQ(writes()[0].element, "bar");
     clearLogs();

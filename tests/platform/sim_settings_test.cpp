@@ -116,13 +116,13 @@ TEST_F(SimSettings, BundleHasADefaultPlaceAndASettableDictionary) {
     EXPECT_FALSE(platform::mainBundleInfoDictionary().has_value());
 }
 
-TEST_F(SimSettings, TheCallTraceRecordsOnlyWhileAskedTo) {
+TEST_F(SimSettings, TheCallTraceIsKeptOnlyWhileTheJournalIsToldTo) {
     platform::isProcessTrusted();
-    sim::recordCalls(true);
+    sim::setJournalFilter(sim::keepEverything);
     platform::setBoolForKey(true, "helpShown");
     platform::loginItemStatus();
     platform::isProcessTrustedWithOptions(true);
-    sim::recordCalls(false);
+    sim::setJournalFilter(nullptr);
     platform::isProcessTrusted();
     EXPECT_EQ(sim::callTrace(),
               (std::vector<std::string>{"setBoolForKey(true, helpShown)", "loginItemStatus()",

@@ -84,13 +84,8 @@ std::string describe(const OpaqueElement* handle) {
 
 void record(const char* operation, const platform::Element& element, const std::string& attribute,
             AXError result) {
-    // Naming the element costs more than the request itself; a long run wants only the count.
-    if (!requestsWatched()) {
-        countRequest();
-        return;
-    }
     const OpaqueElement* handle = element.get();
-    record(Request{operation, handle ? handle->pid : 0, describe(handle), attribute, result});
+    addToJournal(Request{operation, handle ? handle->pid : 0, describe(handle), attribute, result});
 }
 
 // The virtual time a request spends on the application: the rest of its busy spell, then its
@@ -230,7 +225,7 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const OpaqueElement* handle = element.get();
-    sim::accessibility().writes.push_back({sim::now(), handle ? handle->pid : 0, sim::describe(handle),
+    sim::addToJournal(sim::Write{sim::now(), handle ? handle->pid : 0, sim::describe(handle),
                                    attribute, value, result, previous, sim::currentTaskOrigin()});
     return result;
 }

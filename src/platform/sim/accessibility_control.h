@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/accessibility.h"
+#include "platform/sim/journal.h"
 
 namespace tarvello::sim {
 
@@ -138,50 +139,11 @@ int sourcesOnMainRunLoop();
 std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(Pid pid);
 
-// Every call that creates an element or an observer or asks something of one, in order; handle
-// copies and run-loop source calls are not requests. The log grows with every request, so a long
-// run keeps only the count and lets a listener pick out what it needs.
-struct Request {
-    std::string operation;  // the platform function, e.g. "copyAttributeValue"
-    Pid pid = 0;
-    std::string element;    // nameOf the element, "application", "system-wide" or ""
-    std::string attribute;  // the attribute or notification, "" for other operations
-    AXError result = platform::kAXErrorSuccess;
-};
-// The requests made while the log was kept (since the last clearLogs or reset).
-const std::vector<Request>& requests();
-// Every request since the last clearLogs or reset, kept or not.
+// The journal's requests (kept unless a filter drops them) and writes, since the world began or
+// the last clearLogs; the count takes in every request, kept or not.
+std::vector<Request> requests();
 std::size_t requestCount();
-// Whether requests() grows; on until turned off, and unchanged by resets.
-void keepRequestLog(bool keep);
-bool requestLogKept();
-// Keeps the log while it lives, then restores the setting it found.
-class KeptRequestLog {
-  public:
-    KeptRequestLog() : before_(requestLogKept()) { keepRequestLog(true); }
-    ~KeptRequestLog() { keepRequestLog(before_); }
-    KeptRequestLog(const KeptRequestLog&) = delete;
-    KeptRequestLog& operator=(const KeptRequestLog&) = delete;
-
-  private:
-    bool before_;
-};
-// Called with each request as it is made, kept or not; nullptr removes it, and so does a reset.
-void setRequestListener(std::function<void(const Request&)> listener);
-
-// Every attempted write, in order.
-struct Write {
-    double time = 0.0;
-    Pid pid = 0;
-    std::string element;
-    std::string attribute;
-    double value = 0.0;
-    AXError result = platform::kAXErrorSuccess;
-    std::optional<double> previous;  // "AXValue" before the write, when it held a number
-    // sim::currentTaskOrigin() of the writing task: which event's work this write was.
-    std::uint64_t origin = 0;
-};
-const std::vector<Write>& writes();
+std::vector<Write> writes();
 void clearLogs();
 
 // Real wall time each request to an application takes, for benchmarks.

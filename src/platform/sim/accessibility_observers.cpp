@@ -120,7 +120,7 @@ AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
             sim::countNewHandle(new OpaqueObserver{state}, &sim::LiveHandles::observers);
         *out->out() = state->handle;
     }
-    sim::record(sim::Request{"observerCreate", pid, "", "", result});
+    sim::addToJournal(sim::Request{"observerCreate", pid, "", "", result});
     return result;
 }
 

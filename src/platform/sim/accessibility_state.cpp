@@ -52,53 +52,21 @@ void append(Node& node, const std::string& attribute, const NodePtr& element) {
     std::get<NodeList>(list).push_back(element);
 }
 
-const std::vector<Request>& requests() {
-    return accessibility().requests;
-}
-
-namespace {
-bool keptLog = true;
+std::vector<Request> requests() {
+    return journalOf<Request>();
 }
 
 std::size_t requestCount() {
-    return accessibility().requestCount;
+    return journalCount<Request>();
 }
 
-void keepRequestLog(bool keep) {
-    keptLog = keep;
-}
-
-bool requestLogKept() {
-    return keptLog;
-}
-
-void setRequestListener(std::function<void(const Request&)> listener) {
-    accessibility().requestListener = std::move(listener);
-}
-
-bool requestsWatched() {
-    return keptLog || accessibility().requestListener;
-}
-
-void countRequest() {
-    ++accessibility().requestCount;
-}
-
-void record(Request request) {
-    countRequest();
-    AccessibilityState& w = accessibility();
-    if (w.requestListener) w.requestListener(request);
-    if (keptLog) w.requests.push_back(std::move(request));
-}
-
-const std::vector<Write>& writes() {
-    return accessibility().writes;
+std::vector<Write> writes() {
+    return journalOf<Write>();
 }
 
 void clearLogs() {
-    accessibility().requests.clear();
-    accessibility().requestCount = 0;
-    accessibility().writes.clear();
+    clearJournal(kindIndex<Request>());
+    clearJournal(kindIndex<Write>());
 }
 
 void setRequestLatency(double seconds) {

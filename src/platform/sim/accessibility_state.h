@@ -95,10 +95,6 @@ struct AccessibilityState {
     std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
     double latency = 0.0;
-    std::vector<Request> requests;
-    std::size_t requestCount = 0;
-    std::function<void(const Request&)> requestListener;
-    std::vector<Write> writes;
     std::map<Pid, AXError> observerCreateResults;
     std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
     std::vector<std::shared_ptr<ObserverState>> mainRunLoop;
@@ -199,13 +195,9 @@ platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePt
 AXError message(const platform::Element& element, Node** node);
 // "AXValue" when it holds a number.
 std::optional<double> numberIn(const Node& node);
+// Puts the request in the journal.
 void record(const char* operation, const platform::Element& element, const std::string& attribute,
             AXError result);
-// Counts the request, shows it to the listener and keeps it while the log is kept.
-void record(Request request);
-// Only counts it: nobody watches requests.
-void countRequest();
-bool requestsWatched();
 // What the request log calls the element a handle names.
 std::string describe(const platform::OpaqueElement* handle);
 

@@ -1,6 +1,7 @@
 // The trust checks of platform/accessibility.h on the simulated desktop.
 
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 #include "platform/accessibility.h"
 #include "platform/sim/call_trace.h"
@@ -12,7 +13,6 @@ namespace {
 struct Permission {
     bool trusted = false;
     bool withdrawn = false;
-    int prompts = 0;
 };
 
 Permission& permission() {
@@ -29,7 +29,7 @@ bool permissionWithdrawn() {
     return permission().withdrawn;
 }
 int promptsShown() {
-    return permission().prompts;
+    return static_cast<int>(journalCount<Prompt>());
 }
 }  // namespace tarvello::sim
 
@@ -38,7 +38,7 @@ namespace tarvello::platform {
 bool isProcessTrustedWithOptions(bool prompt) {
     sim::traceCall(prompt ? "isProcessTrustedWithOptions(prompt)"
                           : "isProcessTrustedWithOptions()");
-    if (prompt && !sim::permission().trusted) ++sim::permission().prompts;
+    if (prompt && !sim::permission().trusted) sim::addToJournal(sim::Prompt{});
     return sim::permission().trusted;
 }
 

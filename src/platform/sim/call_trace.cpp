@@ -1,31 +1,17 @@
 #include "platform/sim/call_trace.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
-namespace {
-
-struct CallTrace {
-    bool recording = false;
-    std::vector<std::string> calls;
-};
-
-CallTrace& callTraceState() {
-    return current<CallTrace>();
-}
-
-}  // namespace
-
-void recordCalls(bool on) {
-    callTraceState().recording = on;
-}
-
 void traceCall(const std::string& call) {
-    if (callTraceState().recording) callTraceState().calls.push_back(call);
+    addToJournal(PlatformCall{call});
 }
 
-const std::vector<std::string>& callTrace() {
-    return callTraceState().calls;
+std::vector<std::string> callTrace() {
+    std::vector<std::string> calls;
+    for (const PlatformCall& call : journalOf<PlatformCall>()) calls.push_back(call.call);
+    return calls;
 }
 
 }  // namespace tarvello::sim

@@ -1,6 +1,7 @@
 // platform/defaults.h on the simulated desktop.
 
 #include "platform/defaults.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 #include <map>
@@ -15,7 +16,6 @@ namespace {
 
 struct Defaults {
     std::map<std::string, DefaultValue> stored;
-    std::vector<std::pair<std::string, bool>> writes;
 };
 
 Defaults& defaults() {
@@ -61,8 +61,12 @@ std::optional<DefaultValue> storedDefault(const std::string& key) {
     return found->second;
 }
 
-const std::vector<std::pair<std::string, bool>>& defaultsWrites() {
-    return defaults().writes;
+std::vector<std::pair<std::string, bool>> defaultsWrites() {
+    std::vector<std::pair<std::string, bool>> written;
+    for (const DefaultsWrite& write : journalOf<DefaultsWrite>()) {
+        written.emplace_back(write.key, write.value);
+    }
+    return written;
 }
 
 }  // namespace tarvello::sim
@@ -86,7 +90,7 @@ bool boolForKey(const std::string& key) {
 void setBoolForKey(bool value, const std::string& key) {
     sim::traceCall(std::string("setBoolForKey(") + (value ? "true, " : "false, ") + key + ")");
     sim::defaults().stored[key] = value;
-    sim::defaults().writes.emplace_back(key, value);
+    sim::addToJournal(sim::DefaultsWrite{key, value});
 }
 
 }  // namespace tarvello::platform

@@ -27,6 +27,6 @@ void removeDefault(const std::string& key);
 std::optional<DefaultValue> storedDefault(const std::string& key);
 
 // Every setBoolForKey the program made, in order: key and value.
-const std::vector<std::pair<std::string, bool>>& defaultsWrites();
+std::vector<std::pair<std::string, bool>> defaultsWrites();
 
 }  // namespace tarvello::sim

@@ -1,33 +1,17 @@
 #include "platform/sim/fix_trace_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 #include "platform/sim/accessibility_state.h"
 
 namespace tarvello::sim {
 
-namespace {
-
-struct FixTraceState {
-    bool recording = false;
-    std::vector<FixTraceEntry> entries;
-};
-
-FixTraceState& state() {
-    return current<FixTraceState>();
-}
-
-}  // namespace
-
-void recordFixTrace(bool on) {
-    state().recording = on;
-}
-
-const std::vector<FixTraceEntry>& fixTrace() {
-    return state().entries;
+std::vector<FixTraceEntry> fixTrace() {
+    return journalOf<FixTraceEntry>();
 }
 
 void clearFixTrace() {
-    state().entries.clear();
+    clearJournal(kindIndex<FixTraceEntry>());
 }
 
 }  // namespace tarvello::sim
@@ -35,9 +19,8 @@ void clearFixTrace() {
 namespace tarvello::platform {
 
 void traceFix(FixStep step, const Element& element, double number) {
-    if (!sim::state().recording) return;
     const OpaqueElement* handle = element.get();
-    sim::state().entries.push_back({step, handle ? handle->pid : 0, sim::describe(handle), number});
+    sim::addToJournal(sim::FixTraceEntry{step, handle ? handle->pid : 0, sim::describe(handle), number});
 }
 
 }  // namespace tarvello::platform

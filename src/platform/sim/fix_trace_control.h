@@ -1,24 +1,18 @@
 #pragma once
 
 // The dialog fix's steps as the simulated desktop records them, for tarvello-sim --explain and
-// its tests. Recording is off after a reset, so long runs keep nothing.
+// its tests.
 
 #include <string>
 #include <vector>
 
 #include "platform/fix_trace.h"
+#include "platform/sim/journal.h"
 
 namespace tarvello::sim {
 
-struct FixTraceEntry {
-    platform::FixStep step;
-    platform::Pid pid = 0;
-    std::string element;  // its id, else its JSON path
-    double number = 0.0;
-};
-
-void recordFixTrace(bool on);
-const std::vector<FixTraceEntry>& fixTrace();
+// The journal's fix steps, which it keeps only under a filter that lets them in.
+std::vector<FixTraceEntry> fixTrace();
 void clearFixTrace();
 
 }  // namespace tarvello::sim

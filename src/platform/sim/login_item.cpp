@@ -1,6 +1,7 @@
 // platform/login_item.h on the simulated desktop.
 
 #include "platform/login_item.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 #include "platform/sim/call_trace.h"
@@ -14,26 +15,22 @@ struct LoginItem {
     int status = platform::kLoginItemNotRegistered;
     bool registerFails = false;
     bool unregisterFails = false;
-    std::vector<std::string> calls;
-    std::vector<bool> results;
 };
 
 LoginItem& loginItem() {
     return current<LoginItem>();
 }
 
-void record(const std::string& call) {
-    loginItem().calls.push_back(call);
-    loginItem().results.push_back(true);
+void record(const std::string& call, bool succeeded = true) {
     traceCall(call + "()");
+    addToJournal(LoginItemCall{call, succeeded});
 }
 
-// Sets the status when the call succeeds; the outcome is the recorded call's.
-bool change(bool fails, int statusOnSuccess) {
-    loginItem().results.back() = !fails;
-    if (fails) return false;
-    loginItem().status = statusOnSuccess;
-    return true;
+// Sets the status when the call succeeds, and records the call with its outcome.
+bool change(const std::string& call, bool fails, int statusOnSuccess) {
+    if (!fails) loginItem().status = statusOnSuccess;
+    record(call, !fails);
+    return !fails;
 }
 
 }  // namespace
@@ -51,11 +48,15 @@ void setUnregisterFails(bool fails) {
     loginItem().unregisterFails = fails;
 }
 
-const std::vector<std::string>& loginItemCalls() {
-    return loginItem().calls;
+std::vector<std::string> loginItemCalls() {
+    std::vector<std::string> calls;
+    for (const LoginItemCall& call : journalOf<LoginItemCall>()) calls.push_back(call.operation);
+    return calls;
 }
-const std::vector<bool>& loginItemCallResults() {
-    return loginItem().results;
+std::vector<bool> loginItemCallResults() {
+    std::vector<bool> results;
+    for (const LoginItemCall& call : journalOf<LoginItemCall>()) results.push_back(call.succeeded);
+    return results;
 }
 
 }  // namespace tarvello::sim
@@ -68,16 +69,14 @@ int loginItemStatus() {
 }
 
 bool registerLoginItem() {
-    sim::record("registerLoginItem");
-    return sim::change(sim::loginItem().registerFails, kLoginItemEnabled);
+    return sim::change("registerLoginItem", sim::loginItem().registerFails, kLoginItemEnabled);
 }
 
 // As on the Mac, unregistering a service that is not registered fails (kSMErrorJobNotFound).
 bool unregisterLoginItem() {
-    sim::record("unregisterLoginItem");
     const bool fails =
         sim::loginItem().unregisterFails || sim::loginItem().status == kLoginItemNotRegistered;
-    return sim::change(fails, kLoginItemNotRegistered);
+    return sim::change("unregisterLoginItem", fails, kLoginItemNotRegistered);
 }
 
 }  // namespace tarvello::platform

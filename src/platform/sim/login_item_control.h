@@ -19,8 +19,8 @@ void setUnregisterFails(bool fails);
 
 // Every call the program made, in order: "loginItemStatus", "registerLoginItem" or
 // "unregisterLoginItem".
-const std::vector<std::string>& loginItemCalls();
+std::vector<std::string> loginItemCalls();
 // Whether each of those calls succeeded, in the same order; a status read always does.
-const std::vector<bool>& loginItemCallResults();
+std::vector<bool> loginItemCallResults();
 
 }  // namespace tarvello::sim

@@ -1,6 +1,7 @@
 // The arguments, pid and standard output of platform/process.h on the simulated desktop.
 
 #include "platform/sim/process_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
@@ -47,6 +48,7 @@ Pid currentPid() {
 
 void writeStandardOutput(const std::string& text) {
     sim::process().output += text;
+    sim::addToJournal(sim::Output{text});
 }
 void flushStandardOutput() {
     sim::process().flushed = sim::process().output.size();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/sim/journal.h"
 
 namespace tarvello::sim {
 
@@ -25,14 +26,8 @@ std::string flushedStandardOutput();
 // calls no program code: whoever runs the program installs the hooks that bring an instance up
 // and tear it down.
 
-struct Launch {
-    double time = 0.0;
-    std::string executable;
-    std::vector<std::string> arguments;
-};
-
 // Every launchProcess call, in order, whether it started or not.
-const std::vector<Launch>& launches();
+std::vector<Launch> launches();
 void setLaunchFails(bool fails);
 
 // start gets the arguments after the program path; end follows the instance's termination.

@@ -1,6 +1,7 @@
 // launchProcess and terminateApplication of platform/process.h on the simulated desktop.
 
 #include "platform/sim/process_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 #include <sstream>
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kRelaunchCommand = "sleep 1; /usr/bin/open \"$0\" --args $1";
 
 struct ProcessLaunch {
-    std::vector<Launch> launches;
     bool launchFails = false;
     InstanceStart start;
     InstanceEnd end;
@@ -46,8 +46,8 @@ bool isRelaunch(const std::string& executable, const std::vector<std::string>& a
 
 }  // namespace
 
-const std::vector<Launch>& launches() {
-    return state().launches;
+std::vector<Launch> launches() {
+    return journalOf<Launch>();
 }
 void setLaunchFails(bool fails) {
     state().launchFails = fails;
@@ -81,7 +81,7 @@ namespace tarvello::platform {
 
 bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments) {
     sim::traceCall("launchProcess(" + executablePath + ")");
-    sim::state().launches.push_back({sim::now(), executablePath, arguments});
+    sim::addToJournal(sim::Launch{sim::now(), executablePath, arguments});
     if (sim::state().launchFails) return false;
     if (sim::isRelaunch(executablePath, arguments)) {
         // The shell sleeps one second, then opens the bundle at $0 with the words of $1.

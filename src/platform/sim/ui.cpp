@@ -2,6 +2,7 @@
 // program asked of it and keeps its rendered tree up to date as the Mac hosts do.
 
 #include "platform/sim/ui_live.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 #include "platform/sim/ui_control.h"
 #include "platform/workspace.h"
@@ -29,7 +30,6 @@ struct UiState {
     std::shared_ptr<Scene> scene;
     std::vector<std::weak_ptr<Window::Impl>> windows;
     int activations = 0;
-    std::vector<std::string> calls;
 };
 
 UiState& state() {
@@ -37,7 +37,7 @@ UiState& state() {
 }
 
 void record(std::string call) {
-    state().calls.push_back(std::move(call));
+    sim::addToJournal(sim::UiCall{std::move(call)});
 }
 
 std::string sizeText(platform::Size size) {
@@ -259,8 +259,10 @@ int sim::activationCount() {
     return state().activations;
 }
 
-const std::vector<std::string>& sim::uiCalls() {
-    return state().calls;
+std::vector<std::string> sim::uiCalls() {
+    std::vector<std::string> calls;
+    for (const UiCall& call : journalOf<UiCall>()) calls.push_back(call.call);
+    return calls;
 }
 
 }  // namespace tarvello

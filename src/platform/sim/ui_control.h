@@ -108,7 +108,7 @@ void closeWindow(platform::Window::Impl& window);
 
 int activationCount();
 // Every request to the windows and the application, in order ("setTitle Tarvello Help").
-const std::vector<std::string>& uiCalls();
+std::vector<std::string> uiCalls();
 
 // Translations for localizedString; the default table is empty.
 void setTranslations(std::map<std::string, std::string> table);

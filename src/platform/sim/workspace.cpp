@@ -2,6 +2,7 @@
 // URLs and files the program asks to open and reveal.
 
 #include "platform/sim/workspace_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 #include <algorithm>
@@ -134,15 +135,6 @@ namespace tarvello {
 
 namespace {
 
-struct Requests {
-    std::vector<std::string> opened;
-    std::vector<std::vector<std::string>> revealed;
-};
-
-Requests& requests() {
-    return sim::current<Requests>();
-}
-
 bool isSchemeCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
 }
@@ -171,20 +163,24 @@ bool parsesAsURL(std::string_view text) {
 
 bool platform::openURL(const std::string& url) {
     if (!parsesAsURL(url)) return false;
-    requests().opened.push_back(url);
+    sim::addToJournal(sim::URLOpened{url});
     return true;
 }
 
 void platform::activateFileViewerSelectingURLs(const std::vector<std::string>& filePaths) {
-    requests().revealed.push_back(filePaths);
+    sim::addToJournal(sim::FilesRevealed{filePaths});
 }
 
-const std::vector<std::string>& sim::openedURLs() {
-    return requests().opened;
+std::vector<std::string> sim::openedURLs() {
+    std::vector<std::string> urls;
+    for (const URLOpened& opened : journalOf<URLOpened>()) urls.push_back(opened.url);
+    return urls;
 }
 
-const std::vector<std::vector<std::string>>& sim::revealedFiles() {
-    return requests().revealed;
+std::vector<std::vector<std::string>> sim::revealedFiles() {
+    std::vector<std::vector<std::string>> files;
+    for (const FilesRevealed& revealed : journalOf<FilesRevealed>()) files.push_back(revealed.paths);
+    return files;
 }
 
 }  // namespace tarvello

@@ -36,7 +36,7 @@ std::size_t workspaceObserverCount();
 
 // What the workspace was asked to open and reveal, in order. Both only record what was asked;
 // nothing on the simulated desktop handles them.
-const std::vector<std::string>& openedURLs();
-const std::vector<std::vector<std::string>>& revealedFiles();
+std::vector<std::string> openedURLs();
+std::vector<std::vector<std::string>> revealedFiles();
 
 }  // namespace tarvello::sim
