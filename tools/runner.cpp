@@ -66,10 +66,9 @@ class Run {
 
     nlohmann::json play(const std::vector<std::string>& arguments) {
         const long handlesBefore = sim::liveHandles().total();
-        const std::vector<Event>& events = scenario_.events;
-        sim::submitWorldSeries(
-            events.size(), [&events](std::size_t i) { return events[i].at; },
-            [this, &events](std::size_t i) { perform(events[i]); });
+        for (const Event& event : scenario_.events) {
+            sim::submitDesktop(event.at, [this, &event] { perform(event); });
+        }
         sim::setAfterTaskHook([this] {
             if (timeline_) timeline_->afterTask(sim::lastTaskEnd());
         });

@@ -115,35 +115,22 @@ TEST_F(SimDispatch, EveryTaskKnowsWhichTaskQueuedIt) {
     EXPECT_EQ(sim::currentTaskOrigin(), 0u);
 }
 
-// A series is queued one item at a time; it must run, and tie with other work, exactly as the
-// same world tasks submitted all at once.
-TEST_F(SimDispatch, AWorldSeriesRunsAsItsTasksSubmittedAtOnce) {
+// Tasks of the desktop, which belong to no program instance, tie with the program's work by due
+// time, then in the order they were submitted; what they post has them as its origin.
+TEST_F(SimDispatch, DesktopTasksTieWithOtherWorkByDueTimeThenSubmission) {
     const std::vector<double> dues = {0.5, 0.5, 1.0, 1.0, 2.0};
-    const auto play = [this, &dues](bool asSeries) {
-        world_.restart();
-        trace.clear();
-        SerialQueue queue("q", platform::QualityOfService::userInitiated);
-        const auto item = [&](std::size_t i) {
-            mark("w" + std::to_string(i) + "/" + std::to_string(sim::currentTaskOrigin()));
-            mainQueueAsync([&] { mark("posted/" + std::to_string(sim::currentTaskOrigin() > 0)); });
-        };
-        if (asSeries) {
-            sim::submitWorldSeries(
-                dues.size(), [&](std::size_t i) { return dues[i]; }, item);
-        } else {
-            for (std::size_t i = 0; i < dues.size(); ++i)
-                sim::submitWorld(dues[i], [&, i] { item(i); });
-        }
-        queue.asyncAfter(1.0, [this] { mark("q"); });
-        sim::runFor(3.0);
-        return trace;
+    SerialQueue queue("q", platform::QualityOfService::userInitiated);
+    const auto item = [&](std::size_t i) {
+        mark("w" + std::to_string(i) + "/" + std::to_string(sim::currentTaskOrigin()));
+        mainQueueAsync([&] { mark("posted/" + std::to_string(sim::currentTaskOrigin() > 0)); });
     };
-    const std::vector<std::string> atOnce = play(false);
-    EXPECT_EQ(atOnce,
+    for (std::size_t i = 0; i < dues.size(); ++i) sim::submitDesktop(dues[i], [&, i] { item(i); });
+    queue.asyncAfter(1.0, [this] { mark("q"); });
+    sim::runFor(3.0);
+    EXPECT_EQ(trace,
               (std::vector<std::string>{"w0/0@500", "w1/0@500", "posted/1@500", "posted/1@500",
                                         "w2/0@1000", "w3/0@1000", "q@1000", "posted/1@1000",
                                         "posted/1@1000", "w4/0@2000", "posted/1@2000"}));
-    EXPECT_EQ(play(true), atOnce);
 }
 
 TEST_F(SimDispatch, RepeatingTimerFiresEveryIntervalUntilInvalidated) {

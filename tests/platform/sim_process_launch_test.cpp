@@ -107,7 +107,7 @@ TEST_F(SimProcessLaunch, TerminateEndsTheInstanceAfterTheCurrentTaskAndDropsItsW
     });
     platform::mainQueueAsync([&] { ran.push_back("queued before"); });
     auto timer = platform::RepeatingTimer::schedule(1.0, [&] { ran.push_back("tick"); });
-    sim::submitWorld(2.0, [&] { ran.push_back("world"); });
+    sim::submitDesktop(2.0, [&] { ran.push_back("world"); });
     sim::runFor(3.0);
     EXPECT_EQ(ran, (std::vector<std::string>{"rest of the task", "world"}));
     EXPECT_EQ(events, (std::vector<std::string>{"start@0", "end@0"}));

@@ -161,7 +161,7 @@ Report Soak::run(int count) {
     for (int i = 0; i < kApplicationsAtStart; ++i) desktop_.launch();
     user_.permissionGranted = random_.chance(0.9);
     sim::setTrusted(user_.permissionGranted);
-    sim::submitWorld(sim::now(), [] { startProgramInstance(); });
+    sim::submitDesktop(sim::now(), [] { startProgramInstance(); });
     sim::runFor(kLongestGap);
     checks_.afterEvent();
 

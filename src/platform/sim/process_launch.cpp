@@ -85,7 +85,7 @@ bool launchProcess(const std::string& executablePath, const std::vector<std::str
     if (sim::state().launchFails) return false;
     if (sim::isRelaunch(executablePath, arguments)) {
         // The shell sleeps one second, then opens the bundle at $0 with the words of $1.
-        sim::submitWorld(sim::now() + 1.0,
+        sim::submitDesktop(sim::now() + 1.0,
                          [path = arguments[2], words = sim::shellWords(arguments[3])] {
                              sim::openApplication(path, words);
                          });

@@ -99,24 +99,6 @@ void push(int queue, double due, int instance, std::function<void()> task) {
     pushTask(queue, {due, s.nextSequence++, s.runningTask, instance, std::move(task)});
 }
 
-// The rest of a series of world tasks from item `next`, which takes the sequence number it
-// would have had if the whole series had been queued at once, and no submitting task.
-struct WorldSeries {
-    std::size_t count;
-    std::uint64_t firstSequence;
-    std::function<double(std::size_t)> due;
-    std::function<void(std::size_t)> task;
-};
-
-void queueSeriesItem(const std::shared_ptr<const WorldSeries>& series, std::size_t next) {
-    if (next >= series->count) return;
-    pushTask(kMainQueue,
-             {series->due(next), series->firstSequence + next, 0, kWorldInstance, [series, next] {
-                  queueSeriesItem(series, next + 1);
-                  series->task(next);
-              }});
-}
-
 // The start of the task that runs next; none when nothing is pending.
 std::optional<double> nextStart() {
     const auto& heads = scheduler().heads;
@@ -219,17 +201,8 @@ void submit(int queue, double due, std::function<void()> task) {
     push(queue, due, scheduler().liveInstance, std::move(task));
 }
 
-void submitWorld(double due, std::function<void()> task) {
-    push(kMainQueue, due, kWorldInstance, std::move(task));
-}
-
-void submitWorldSeries(std::size_t count, std::function<double(std::size_t)> due,
-                       std::function<void(std::size_t)> task) {
-    auto& s = scheduler();
-    const auto series = std::make_shared<const WorldSeries>(
-        WorldSeries{count, s.nextSequence, std::move(due), std::move(task)});
-    s.nextSequence += count;
-    queueSeriesItem(series, 0);
+void submitDesktop(double due, std::function<void()> task) {
+    push(kMainQueue, due, kDesktopInstance, std::move(task));
 }
 
 void afterCurrentTask(std::function<void()> action) {

@@ -47,15 +47,10 @@ int currentInstance();
 void beginInstance(int instance);
 void dropInstanceTasks(int instance);
 
-// The world itself: its tasks (a change of the desktop, the shell a relaunch leaves behind)
-// belong to no program instance and outlive every one of them.
-inline constexpr int kWorldInstance = 0;
-void submitWorld(double due, std::function<void()> task);
-// `count` world tasks with due times in order, `due(i)` and `task(i)`: each is queued only when
-// the one before it starts, so a million of them never wait in the queue together, yet they run
-// exactly as if all had been submitted now.
-void submitWorldSeries(std::size_t count, std::function<double(std::size_t)> due,
-                       std::function<void(std::size_t)> task);
+// The desktop's own tasks (a change of the desktop, the shell a relaunch leaves behind) belong
+// to no program instance and outlive every one of them.
+inline constexpr int kDesktopInstance = 0;
+void submitDesktop(double due, std::function<void()> task);
 
 // Runs `action` once the running task has returned, or before the next task when none runs:
 // a program that asks to end still finishes the code that asked.
