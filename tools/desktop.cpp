@@ -160,7 +160,7 @@ std::string Desktop::terminate(Pid pid, const std::string& path) {
 std::string Desktop::activate(Pid pid, const std::string& path) {
     std::string error;
     if (!runningApp(pid, path, error)) return error;
-    sim::activateApplication(pid);
+    sim::activateRunningApplication(pid);
     return "";
 }
 

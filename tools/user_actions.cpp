@@ -45,7 +45,7 @@ std::string closeHelpWindow() {
     if (!sim::instanceRunning()) return kNotRunning;
     const auto window = helpWindow();
     if (!window || !window->visible) return "the help window is not open";
-    sim::closeWindow(*window);
+    sim::closeOwnWindow(*window);
     return "";
 }
 

@@ -14,9 +14,6 @@ namespace {
 
 constexpr double kPollInterval = 2.0;
 constexpr const char* kShell = "/bin/sh";
-// $0, the bundle path, is quoted so that it stays one word whatever it holds; $1 is not, so an
-// empty flag vanishes and the new instance gets no argument at all.
-constexpr const char* kRelaunchCommand = "sleep 1; /usr/bin/open \"$0\" --args $1";
 
 }  // namespace
 
@@ -52,7 +49,7 @@ void Model::relaunch(bool justGrantedFlag) {
     if (timer_) timer_->invalidate();
     const std::string bundlePath = platform::mainBundlePath();
     platform::launchProcess(
-        kShell, {"-c", kRelaunchCommand, bundlePath, justGrantedFlag ? kJustGrantedArgument : ""});
+        kShell, {"-c", platform::kRelaunchShellLine, bundlePath, justGrantedFlag ? kJustGrantedArgument : ""});
     platform::terminateApplication();
 }
 

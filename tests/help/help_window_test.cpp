@@ -42,7 +42,7 @@ TEST_F(HelpWindowTest, ShowingAgainOnlyBringsTheOneWindowBackAndActivates) {
     EXPECT_EQ(sim::uiCalls()[9], "makeKeyAndOrderFront");
 
     auto& window = *sim::windows().front();
-    sim::closeWindow(window);
+    sim::closeOwnWindow(window);
     EXPECT_FALSE(window.visible);
     ASSERT_TRUE(sim::chooseMenuItem("Help\u2026"));
     ASSERT_EQ(sim::windows().size(), 1u);
@@ -81,7 +81,7 @@ TEST_F(HelpWindowTest, AHiddenWindowKeepsFollowingTheModelAndItsOpenEntries) {
     start(true);
     auto& window = helpWindow();
     ASSERT_TRUE(sim::click(window, "A dialog still opens scrolled to the left"));
-    sim::closeWindow(window);
+    sim::closeOwnWindow(window);
     fixDialogs(7);
     ASSERT_TRUE(sim::chooseMenuItem("Help\u2026"));
     EXPECT_TRUE(shows("Working \u00B7 7 dialogs fixed"));

@@ -155,7 +155,7 @@ TEST_F(SimUi, ClicksRunTogglesLinksAndDisclosureGroupsOfVisibleWindowsOnly) {
     EXPECT_TRUE(sim::click(*window, "Website"));
     EXPECT_EQ(sim::openedURLs(), (std::vector<std::string>{"https://example.com/t"}));
 
-    sim::closeWindow(*window);
+    sim::closeOwnWindow(*window);
     EXPECT_FALSE(window->visible);
     EXPECT_FALSE(sim::click(*window, "Odd"));
     // Hidden windows keep following the state, and keep their open groups.

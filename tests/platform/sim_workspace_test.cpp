@@ -59,13 +59,13 @@ TEST_F(SimWorkspace, LaunchQuitAndActivateChangeTheListAndNotifyOnTheMainQueue) 
     sim::setRunningApplications({kAgent});
 
     sim::launchApplication(kPreview);
-    sim::activateApplication(812);
+    sim::activateRunningApplication(812);
     EXPECT_TRUE(received.empty()) << "notifications arrive in a later main-queue task";
     EXPECT_EQ(runningPids(), (std::vector<platform::Pid>{90, 812}));
 
     sim::quitApplication(812);
     sim::quitApplication(777);
-    sim::activateApplication(777);
+    sim::activateRunningApplication(777);
     EXPECT_EQ(runningPids(), (std::vector<platform::Pid>{90}));
     sim::runUntilIdle();
     EXPECT_EQ(received, (std::vector<std::string>{"launch:812", "activate:812", "quit:812"}));

@@ -123,7 +123,7 @@ Helper launchHelper() {
 }
 
 void activateHelper(const Helper& helper) {
-    sim::activateApplication(helper.pid);
+    sim::activateRunningApplication(helper.pid);
 }
 
 void quitHelper(const Helper& helper) {

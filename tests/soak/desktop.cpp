@@ -310,13 +310,13 @@ bool Desktop::quit(bool withNotification) {
 // Now and then the program itself or the record without a pid comes to the front.
 bool Desktop::activate() {
     if (random_.chance(0.1)) {
-        sim::activateApplication(random_.chance(0.5) ? platform::currentPid() : -1);
+        sim::activateRunningApplication(random_.chance(0.5) ? platform::currentPid() : -1);
         return true;
     }
     SoakApp* app = pickApp(anyApp);
     if (!app) return false;
     app->activated = true;
-    sim::activateApplication(app->record.processIdentifier);
+    sim::activateRunningApplication(app->record.processIdentifier);
     return true;
 }
 

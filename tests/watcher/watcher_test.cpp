@@ -289,12 +289,12 @@ TEST_F(WatcherTest, AMenuBarAppIsAttachedOnlyWhenBroughtToFront) {
     launch(menu);
     sim::runUntil(7.0);
     EXPECT_FALSE(observed(kPreview));
-    sim::activateApplication(kPreview);
+    sim::activateRunningApplication(kPreview);
     sim::runUntil(7.5);
     EXPECT_TRUE(observed(kPreview));
 
     // Bringing an observed application to the front again does nothing.
-    sim::activateApplication(kPreview);
+    sim::activateRunningApplication(kPreview);
     sim::runUntil(8.0);
     EXPECT_EQ(countRequests("observerCreate", kPreview), 1);
 }
@@ -314,8 +314,8 @@ TEST_F(WatcherTest, FailureCountLivesFromLaunchToTheResyncAfterTheAppEnds) {
     EXPECT_FALSE(observed(kPreview));
 
     // Each activation still tries and counts.
-    sim::activateApplication(kPreview);
-    sim::activateApplication(kPreview);
+    sim::activateRunningApplication(kPreview);
+    sim::activateRunningApplication(kPreview);
     sim::runUntil(16.0);
     EXPECT_EQ(countRequests("observerCreate", kPreview), 6);
     EXPECT_EQ(watcher().failures.at(kPreview), 6);

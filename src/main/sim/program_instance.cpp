@@ -7,6 +7,7 @@
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_control.h"
+#include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {
@@ -19,8 +20,7 @@ struct Followers {
 };
 
 Followers& followers() {
-    static Followers instance;
-    return instance;
+    return sim::current<Followers>();
 }
 
 void beginProgram(const std::vector<std::string>& arguments) {

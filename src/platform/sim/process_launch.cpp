@@ -16,9 +16,6 @@ namespace tarvello::sim {
 
 namespace {
 
-// The one shell command the simulated desktop understands: the program's own relaunch.
-constexpr const char* kRelaunchCommand = "sleep 1; /usr/bin/open \"$0\" --args $1";
-
 struct ProcessLaunch {
     bool launchFails = false;
     InstanceStart start;
@@ -41,7 +38,7 @@ std::vector<std::string> shellWords(const std::string& text) {
 
 bool isRelaunch(const std::string& executable, const std::vector<std::string>& arguments) {
     return executable == "/bin/sh" && arguments.size() == 4 && arguments[0] == "-c" &&
-           arguments[1] == kRelaunchCommand;
+           arguments[1] == platform::kRelaunchShellLine;
 }
 
 }  // namespace

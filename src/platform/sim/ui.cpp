@@ -249,7 +249,7 @@ const ui::View* sim::focusedControl(const platform::Window::Impl& window) {
     return window.focused ? viewWithLiveId(window, window.focused) : nullptr;
 }
 
-void sim::closeWindow(platform::Window::Impl& window) {
+void sim::closeOwnWindow(platform::Window::Impl& window) {
     window.visible = false;
     window.key = false;
     record("close");

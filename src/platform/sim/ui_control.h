@@ -104,7 +104,7 @@ bool focus(platform::Window::Impl& window, const std::string& title, int skip = 
 // the focused view has left the window.
 const ui::View* focusedControl(const platform::Window::Impl& window);
 // The user closes the window with its close button.
-void closeWindow(platform::Window::Impl& window);
+void closeOwnWindow(platform::Window::Impl& window);
 
 int activationCount();
 // Every request to the windows and the application, in order ("setTitle Tarvello Help").

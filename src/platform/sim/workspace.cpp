@@ -72,7 +72,7 @@ void quitApplication(Pid pid) {
     postFor(WorkspaceNotification::didTerminateApplication, removeAll(pid));
 }
 
-void activateApplication(Pid pid) {
+void activateRunningApplication(Pid pid) {
     postFor(WorkspaceNotification::didActivateApplication, find(pid));
 }
 

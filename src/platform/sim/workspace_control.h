@@ -18,7 +18,7 @@ void launchApplication(const platform::RunningApplication& application);
 // Removes every entry of pid and posts the termination notification for the first one.
 void quitApplication(platform::Pid pid);
 // Posts the activation notification for the first entry of pid.
-void activateApplication(platform::Pid pid);
+void activateRunningApplication(platform::Pid pid);
 // Removes every entry of pid without any notification, as a crashed process disappears.
 void vanishApplication(platform::Pid pid);
 
