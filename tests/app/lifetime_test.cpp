@@ -7,7 +7,7 @@
 #include "platform/sim/world.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"
-#include "program_fixture.h"
+#include "../main/program_fixture.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {

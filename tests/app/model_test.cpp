@@ -12,7 +12,7 @@
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"
-#include "program_fixture.h"
+#include "../main/program_fixture.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {
@@ -66,7 +66,7 @@ TEST_F(ModelState, AssigningTheCurrentValueStillNotifiesAndWrites) {
     Reread<bool> enabled(model, &Model::enabled);
     model->setEnabled(true);
     model->setLaunchAtLogin(false);
-    settle();
+    nextTurn();
     EXPECT_EQ(enabled.notifications, 2);
     EXPECT_EQ(sim::defaultsWrites().back(), (std::pair<std::string, bool>{"enabled", true}));
     EXPECT_TRUE(Watcher::shared().enabled.load());
@@ -107,9 +107,9 @@ TEST_F(ModelState, LaunchAtLoginStartsOnOnlyWhenTheItemIsEnabled) {
 TEST_F(ModelState, ASuccessfulSwitchRegistersOnce) {
     const auto model = start();
     model->setLaunchAtLogin(true);
-    settle();
+    nextTurn();
     model->setLaunchAtLogin(false);
-    settle();
+    nextTurn();
     EXPECT_FALSE(model->launchAtLogin());
     EXPECT_EQ(
         sim::loginItemCalls(),
@@ -154,7 +154,7 @@ TEST_F(ModelState, FixedCountCopiesTheWatchersTotal) {
     Watcher::shared().fixedCount = 3;
     Watcher::shared().onChange();
     Watcher::shared().onChange();
-    settle();
+    nextTurn();
     EXPECT_EQ(model->fixedCount(), 3);
     EXPECT_EQ(fixedCount.seen, (std::vector<std::int64_t>{3, 3}));
 }

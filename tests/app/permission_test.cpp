@@ -12,7 +12,7 @@
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/process_control.h"
-#include "program_fixture.h"
+#include "../main/program_fixture.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {
@@ -190,7 +190,7 @@ TEST_F(Permission, TheRestartButtonStartsTheNextInstanceWithoutArguments) {
         EXPECT_EQ(applicationModel()->trusted(), granted);
         // The prompt comes again while the permission is missing; help was shown already.
         EXPECT_EQ(sim::promptsShown(), granted ? 0 : 2);
-        settle();
+        nextTurn();
         EXPECT_EQ(helpWindowsOpen(), 0);
         endProgramInstance();
     }

@@ -16,7 +16,7 @@
 #include "platform/sim/world.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/process_control.h"
-#include "program_fixture.h"
+#include "../main/program_fixture.h"
 
 extern char** environ;
 

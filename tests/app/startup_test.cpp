@@ -10,7 +10,7 @@
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
-#include "program_fixture.h"
+#include "../main/program_fixture.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {
@@ -48,7 +48,7 @@ TEST_F(StartUp, ConstructionRunsItsStepsInOrderAndShowsHelpAfterwards) {
         "RepeatingTimer::schedule(2)",
     }));
     EXPECT_EQ(helpWindowsOpen(), 0);
-    settle();
+    nextTurn();
     EXPECT_EQ(helpWindowsOpen(), 1);
     EXPECT_EQ(sim::defaultsWrites(),
               (std::vector<std::pair<std::string, bool>>{{"helpShown", true}}));
@@ -71,7 +71,7 @@ TEST_F(StartUp, HelpOpensOnTheFirstStartAndAfterAGrantOnly) {
         world_.restart();
         if (c.helpShownBefore) sim::setDefault("helpShown", {DefaultsObjectKind::boolean, true});
         start(c.arguments);
-        settle();
+        nextTurn();
         EXPECT_EQ(helpWindowsOpen(), c.opens ? 1 : 0);
         EXPECT_TRUE(platform::boolForKey("helpShown"));
         EXPECT_EQ(sim::defaultsWrites().size(), c.opens ? 1u : 0u);
@@ -81,10 +81,10 @@ TEST_F(StartUp, HelpOpensOnTheFirstStartAndAfterAGrantOnly) {
 
 TEST_F(StartUp, TheNextOrdinaryStartOpensNoHelp) {
     start();
-    settle();
+    nextTurn();
     endProgramInstance();
     start();
-    settle();
+    nextTurn();
     EXPECT_EQ(helpWindowsOpen(), 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(StartUp, WithoutThePermissionItPromptsAndLeavesTheWatcherIdle) {
     EXPECT_EQ(sim::promptsShown(), 1);
     EXPECT_FALSE(Watcher::shared().started);
     EXPECT_EQ(model->currentStatus(), AppStatus::permissionNeeded);
-    settle();
+    nextTurn();
     EXPECT_EQ(helpWindowsOpen(), 1);
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/sim/world.h"
-#include "../platform/accessibility_test_support.h"
+#include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
 #include "watcher/fix_dialogs.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "platform/sim/world.h"
-#include "../platform/accessibility_test_support.h"
+#include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
 #include "platform/sim/scheduler.h"

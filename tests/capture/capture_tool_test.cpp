@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/accessibility_test_support.h"
+#include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture_tool.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"

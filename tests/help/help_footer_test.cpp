@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../menu/app_fixture.h"
+#include "../main/program_fixture.h"
 #include "help/help_view.h"
 #include "platform/sim/bundle_control.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 using Info = platform::InfoDictionary;
 
-class HelpFooterTest : public AppTest {};
+class HelpFooterTest : public ProgramTest {};
 
 TEST_F(HelpFooterTest, VersionTextLooksUpBothValuesIndependently) {
     struct Case {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/world.h"
-#include "../menu/app_fixture.h"
+#include "../main/program_fixture.h"
 #include "help/help_view.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/login_item_control.h"
@@ -17,7 +17,7 @@ const std::string kSettingsURL =
     "x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_"
     "Accessibility";
 
-class HelpViewTest : public AppTest {
+class HelpViewTest : public ProgramTest {
   protected:
     static const View& blocks() { return helpWindow().content->children.at(0); }
     static const View& block(std::size_t index) { return blocks().children.at(index); }

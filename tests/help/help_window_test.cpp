@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../menu/app_fixture.h"
+#include "../main/program_fixture.h"
 #include "help/help_window.h"
 
 namespace tarvello {
 namespace {
 
-using HelpWindowTest = AppTest;
+using HelpWindowTest = ProgramTest;
 
 TEST_F(HelpWindowTest, TheFirstShowCreatesCentresActivatesAndShowsInThatOrder) {
     start(true);

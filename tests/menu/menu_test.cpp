@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "../main/program_fixture.h"
 #include "menu/menu_content.h"
 #include "main/tarvello_app.h"
 #include "platform/sim/login_item_control.h"
@@ -18,7 +18,7 @@ const std::string kSettingsURL =
 const Rows kTail{"✓ Enabled", "  Launch at Login",     "---", "Windows fixed: 0", "Help\u2026",
                  "---",       "Quit Tarvello  \u2318Q"};
 
-using MenuTest = AppTest;
+using MenuTest = ProgramTest;
 
 TEST_F(MenuTest, WithoutThePermissionTheMenuHasElevenRowsInOrder) {
     start(false);

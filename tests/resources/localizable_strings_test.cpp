@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/sim/world.h"
-#include "../menu/app_fixture.h"
+#include "../main/program_fixture.h"
 
 namespace tarvello {
 namespace {
@@ -36,7 +36,7 @@ void collectKeys(const ui::View& view, Keys& keys) {
     for (const ui::View& child : view.children) collectKeys(child, keys);
 }
 
-class LocalizableStrings : public AppTest {
+class LocalizableStrings : public ProgramTest {
   protected:
     // The keys of the menus and the help window in the state the program is in.
     static void collectShown(Keys& keys) {

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "../platform/accessibility_test_support.h"
+#include "../platform/sim/accessibility_test_support.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello {
