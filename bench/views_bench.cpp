@@ -2,16 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "main/entry.h"
 #include "app/model.h"
 #include "help/help_view.h"
+#include "main/entry.h"
+#include "main/sim/program_instance.h"
 #include "menu/menu_content.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
 #include "ui/view_diff.h"
-#include "main/sim/program_instance.h"
 
 namespace tarvello {
 namespace {

@@ -9,15 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "main/entry.h"
 #include "app/model.h"
 #include "live_heap.h"
-#include "platform/sim/accessibility_control.h"
+#include "main/entry.h"
+#include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
-#include "main/sim/program_instance.h"
 #include "watcher/watcher.h"
 
 namespace {

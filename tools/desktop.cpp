@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "json_fields.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/overloaded.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"
 
 namespace tarvello::runner {

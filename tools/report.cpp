@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <sstream>
 
-#include "main/entry.h"
 #include "app/model.h"
 #include "help_window_state.h"
+#include "main/entry.h"
 #include "platform/defaults.h"
 #include "platform/process.h"
-#include "platform/sim/scheduler.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
-#include "platform/sim/process_control.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/ui_control.h"
 #include "platform/sim/workspace_control.h"
 #include "text_format.h"

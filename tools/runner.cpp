@@ -3,12 +3,11 @@
 #include <memory>
 
 #include "desktop.h"
+#include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
-#include "main/sim/program_instance.h"
 #include "report.h"
 #include "timeline.h"
 #include "user_actions.h"

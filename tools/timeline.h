@@ -61,8 +61,8 @@ class Timeline {
     const Scenario& scenario_;
     const Desktop& desktop_;
     bool bold_;
-    std::size_t cursor_ = 0;    // the next journal entry to tell
-    std::string output_;        // standard output not yet ended by a line break
+    std::size_t cursor_ = 0;  // the next journal entry to tell
+    std::string output_;      // standard output not yet ended by a line break
     struct Unanswered {
         int count = 0;
         double last = 0.0;

@@ -48,8 +48,8 @@ void Model::relaunch(bool justGrantedFlag) {
     platform::expectMainQueue();
     if (timer_) timer_->invalidate();
     const std::string bundlePath = platform::mainBundlePath();
-    platform::launchProcess(
-        kShell, {"-c", platform::kRelaunchShellLine, bundlePath, justGrantedFlag ? kJustGrantedArgument : ""});
+    platform::launchProcess(kShell, {"-c", platform::kRelaunchShellLine, bundlePath,
+                                     justGrantedFlag ? kJustGrantedArgument : ""});
     platform::terminateApplication();
 }
 

@@ -53,12 +53,11 @@ std::string supportMailURL() {
 }
 
 ui::View helpFooter() {
-    return ui::hstack(
-               ui::VerticalAlignment::center, 16,
-               {ui::link(localized("Contact support"), supportMailURL()),
-                ui::link(localized("Website"), TARVELLO_WEBSITE), ui::spacer(),
-                ui::text(localized("Version %@", {versionText()}))
-                    .foregroundColor(ui::Color::secondary)})
+    return ui::hstack(ui::VerticalAlignment::center, 16,
+                      {ui::link(localized("Contact support"), supportMailURL()),
+                       ui::link(localized("Website"), TARVELLO_WEBSITE), ui::spacer(),
+                       ui::text(localized("Version %@", {versionText()}))
+                           .foregroundColor(ui::Color::secondary)})
         .font(ui::TextStyle::callout);
 }
 

@@ -1,8 +1,8 @@
 // The help window's explanations: the grant banner and the sections "How it works", "Setup"
 // and "Common problems", with the buttons and the checkbox that fix the usual setup problems.
 
-#include "help/help_view.h"
 #include "app/system_settings.h"
+#include "help/help_view.h"
 #include "platform/bundle.h"
 #include "platform/workspace.h"
 
@@ -16,18 +16,16 @@ using ui::View;
 namespace {
 
 View section(const char* title, std::vector<View> elements) {
-    elements.insert(elements.begin(),
-                    ui::text(ui::verbatim(title)).font(ui::TextStyle::headline));
-    return ui::vstack(HorizontalAlignment::leading, 10, std::move(elements))
-        .fixedVerticalSize();
+    elements.insert(elements.begin(), ui::text(ui::verbatim(title)).font(ui::TextStyle::headline));
+    return ui::vstack(HorizontalAlignment::leading, 10, std::move(elements)).fixedVerticalSize();
 }
 
 View step(std::int64_t number, const char* text) {
     return ui::hstack(VerticalAlignment::firstTextBaseline, 8,
-                            {ui::text(localized("%lld.", {number}))
-                                 .monospacedDigit()
-                                 .foregroundColor(ui::Color::secondary),
-                             ui::text(localized(text))});
+                      {ui::text(localized("%lld.", {number}))
+                           .monospacedDigit()
+                           .foregroundColor(ui::Color::secondary),
+                       ui::text(localized(text))});
 }
 
 View buttonRow(std::vector<View> buttons) {
@@ -37,12 +35,10 @@ View buttonRow(std::vector<View> buttons) {
 View problem(const char* title, const char* answer, std::vector<View> buttons) {
     return ui::disclosureGroup(
         ui::text(ui::verbatim(title)).fontWeight(ui::FontWeight::medium),
-        ui::vstack(
-            HorizontalAlignment::leading, 8,
-            {ui::text(localized(answer)).fixedVerticalSize(), buttonRow(std::move(buttons))})
+        ui::vstack(HorizontalAlignment::leading, 8,
+                   {ui::text(localized(answer)).fixedVerticalSize(), buttonRow(std::move(buttons))})
             .padding({.top = 4})
-            .frame(
-                {.maxWidth = ui::kInfinity, .alignment = ui::FrameAlignment::leading}));
+            .frame({.maxWidth = ui::kInfinity, .alignment = ui::FrameAlignment::leading}));
 }
 
 void showInFinder() {
@@ -53,8 +49,8 @@ void showInFinder() {
 
 View grantBanner() {
     return ui::label(localized("Permission granted. Tarvello is now working: open any "
-                                     "Save dialog in column view to see it."),
-                           "hand.thumbsup.fill")
+                               "Save dialog in column view to see it."),
+                     "hand.thumbsup.fill")
         .padding(12)
         .frame({.maxWidth = ui::kInfinity, .alignment = ui::FrameAlignment::leading})
         .background({ui::Color::green, 0.15, 8, true});
@@ -79,12 +75,12 @@ View setupSection(const std::shared_ptr<Model>& model) {
               "Data Access** (on macOS 14 to 26: **Accessibility**)."),
          step(2, "Tarvello restarts by itself once the permission is on."),
          step(3, "Turn on **Launch at Login** in the menu bar menu so it is always ready."),
-         buttonRow({ui::button(localized("Open Settings"), openAccessibilitySettings),
-                    ui::toggle(
-                        localized("Launch at Login"), model->launchAtLogin(),
-                        [model](bool on) { model->setLaunchAtLogin(on); },
-                        ui::ToggleStyle::checkbox)
-                        .padding({.leading = 8})})});
+         buttonRow(
+             {ui::button(localized("Open Settings"), openAccessibilitySettings),
+              ui::toggle(
+                  localized("Launch at Login"), model->launchAtLogin(),
+                  [model](bool on) { model->setLaunchAtLogin(on); }, ui::ToggleStyle::checkbox)
+                  .padding({.leading = 8})})});
 }
 
 View commonProblemsSection(const std::shared_ptr<Model>& model) {
@@ -104,8 +100,7 @@ View commonProblemsSection(const std::shared_ptr<Model>& model) {
          problem("It doesn't work in apps that were already open",
                  "Restart Tarvello once. It does this by itself when the permission is first "
                  "granted.",
-                 {ui::button(localized("Restart Tarvello"),
-                                   [model] { model->relaunch(false); })}),
+                 {ui::button(localized("Restart Tarvello"), [model] { model->relaunch(false); })}),
          problem("A dialog still opens scrolled to the left",
                  "Tarvello only acts on dialogs in column view. If the dialog shows a list or "
                  "icons, switch it to columns with the view buttons at the top of the dialog. If "

@@ -18,8 +18,7 @@ View HelpView::body() const {
     blocks.push_back(ui::divider());
     blocks.push_back(helpFooter());
     return ui::scrollView(
-               ui::vstack(ui::HorizontalAlignment::leading, 22, std::move(blocks))
-                   .padding(24))
+               ui::vstack(ui::HorizontalAlignment::leading, 22, std::move(blocks)).padding(24))
         .frame({.minWidth = 440, .minHeight = 400});
 }
 

@@ -10,8 +10,8 @@ double menuIconOpacity(AppStatus status) {
 }
 
 std::vector<platform::MainMenu> mainMenu() {
-    using ui::localized;
     using platform::StandardAction;
+    using ui::localized;
     return {
         {localized("Tarvello"), {{localized("Quit Tarvello"), StandardAction::terminate, "q"}}},
         {localized("Edit"),

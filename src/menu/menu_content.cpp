@@ -12,7 +12,7 @@ std::vector<View> MenuContent::permissionGroup() const {
     return {ui::text(localized("Accessibility permission required")),
             ui::button(localized("Open Settings…"), openAccessibilitySettings),
             ui::button(localized("Already Switched On? Get Help…"),
-                             [model = model_] { model->showHelp(); }),
+                       [model = model_] { model->showHelp(); }),
             ui::divider()};
 }
 
@@ -21,13 +21,12 @@ View MenuContent::body() const {
     if (!model_->trusted()) rows = permissionGroup();
     const std::shared_ptr<Model>& model = model_;
     rows.push_back(ui::toggle(localized("Enabled"), model->enabled(),
-                                    [model](bool on) { model->setEnabled(on); }));
+                              [model](bool on) { model->setEnabled(on); }));
     rows.push_back(ui::toggle(localized("Launch at Login"), model->launchAtLogin(),
-                                    [model](bool on) { model->setLaunchAtLogin(on); }));
+                              [model](bool on) { model->setLaunchAtLogin(on); }));
     rows.push_back(ui::divider());
     rows.push_back(ui::text(localized("Windows fixed: %lld", {model->fixedCount()})));
-    rows.push_back(
-        ui::button(localized("Help…"), [model] { model->showHelp(); }));
+    rows.push_back(ui::button(localized("Help…"), [model] { model->showHelp(); }));
     rows.push_back(ui::divider());
     rows.push_back(ui::button(localized("Quit Tarvello"), platform::terminateApplication)
                        .keyboardShortcut({"q", ui::kCommandModifier}));

@@ -17,7 +17,8 @@ namespace tarvello::platform {
 // For hosts: calls render once, on the next main-queue turn after one or more reported changes
 // (the observed state is only stored after the notice, and several changes in one turn need
 // one render). Rendering stops when the returned observation goes.
-inline ui::Observation renderAfterChanges(const ui::Observe& observe, std::function<void()> render) {
+inline ui::Observation renderAfterChanges(const ui::Observe& observe,
+                                          std::function<void()> render) {
     if (!observe) return nullptr;
     auto pending = std::make_shared<bool>(false);
     return observe([pending, render = std::move(render)] {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/sim/world.h"
+#include "../main/program_fixture.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"
-#include "../main/program_fixture.h"
+#include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {

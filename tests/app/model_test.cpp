@@ -4,15 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/world.h"
+#include "../main/program_fixture.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/workspace_control.h"
-#include "../main/program_fixture.h"
+#include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {

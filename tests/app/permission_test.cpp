@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/world.h"
+#include "../main/program_fixture.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/defaults_control.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
-#include "platform/sim/process_control.h"
-#include "../main/program_fixture.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {
@@ -103,8 +102,7 @@ TEST_F(Permission, TheTickHoldsTheModelWeakly) {
     EXPECT_TRUE(weak.expired());
     sim::runFor(10.0);
     const std::vector<std::string> trace = sim::callTrace();
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "isProcessTrusted()"),
-              0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "isProcessTrusted()"), 0);
     Watcher::resetShared();
 }
 

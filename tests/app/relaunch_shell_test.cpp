@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/world.h"
+#include "../main/program_fixture.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/process_control.h"
-#include "../main/program_fixture.h"
+#include "platform/sim/world.h"
 
 extern char** environ;
 

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/world.h"
+#include "../main/program_fixture.h"
 #include "platform/defaults.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/defaults_control.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
-#include "../main/program_fixture.h"
+#include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
 namespace tarvello {

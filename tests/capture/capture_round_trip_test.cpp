@@ -6,10 +6,10 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/sim/world.h"
 #include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
+#include "platform/sim/world.h"
 #include "watcher/fix_dialogs.h"
 
 namespace tarvello::capture {

@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/sim/world.h"
 #include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
+#include "platform/sim/world.h"
 #include "runner.h"
 
 namespace tarvello::capture {

@@ -16,7 +16,6 @@
 #include "dialog_oracle.h"
 #include "element_tree.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 #include "reference_fix.h"
 #include "watcher/fix_dialogs.h"

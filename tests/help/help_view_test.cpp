@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/sim/world.h"
 #include "../main/program_fixture.h"
 #include "help/help_view.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/login_item_control.h"
+#include "platform/sim/world.h"
 
 namespace tarvello {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../main/program_fixture.h"
-#include "menu/menu_content.h"
 #include "main/tarvello_app.h"
+#include "menu/menu_content.h"
 #include "platform/sim/login_item_control.h"
 
 namespace tarvello {
@@ -177,8 +177,7 @@ TEST_F(MenuTest, QuitTerminatesThroughCommandQAlone) {
     ASSERT_TRUE(quit.modifiers.keyEquivalent.has_value());
     EXPECT_EQ(quit.modifiers.keyEquivalent->key, "q");
     EXPECT_EQ(quit.modifiers.keyEquivalent->modifiers, ui::kCommandModifier);
-    EXPECT_FALSE(
-        sim::pressMenuKeyEquivalent("q", ui::kCommandModifier | ui::kShiftModifier));
+    EXPECT_FALSE(sim::pressMenuKeyEquivalent("q", ui::kCommandModifier | ui::kShiftModifier));
     EXPECT_TRUE(sim::pressMenuKeyEquivalent("q", ui::kCommandModifier));
     sim::runFor(1.0);
     EXPECT_FALSE(sim::instanceRunning());

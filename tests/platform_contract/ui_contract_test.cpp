@@ -19,16 +19,15 @@ using Ui = ContractTest;
 View menuTree() {
     const auto noAction = [] {};
     const auto noSwitch = [](bool) {};
-    return ui::vstack(
-        ui::HorizontalAlignment::leading, std::nullopt,
-        {ui::text(localized("Accessibility permission required")),
-         ui::button(localized("Open Settings…"), noAction), ui::divider(),
-         ui::toggle(localized("Enabled"), true, noSwitch),
-         ui::toggle(localized("Launch at Login"), false, noSwitch),
-         ui::text(localized("Windows fixed: %lld", {std::int64_t{3}})), ui::divider(),
-         ui::button(localized("Help…"), noAction),
-         ui::button(localized("Quit Tarvello"), noAction)
-             .keyboardShortcut({"q", ui::kCommandModifier})});
+    return ui::vstack(ui::HorizontalAlignment::leading, std::nullopt,
+                      {ui::text(localized("Accessibility permission required")),
+                       ui::button(localized("Open Settings…"), noAction), ui::divider(),
+                       ui::toggle(localized("Enabled"), true, noSwitch),
+                       ui::toggle(localized("Launch at Login"), false, noSwitch),
+                       ui::text(localized("Windows fixed: %lld", {std::int64_t{3}})), ui::divider(),
+                       ui::button(localized("Help…"), noAction),
+                       ui::button(localized("Quit Tarvello"), noAction)
+                           .keyboardShortcut({"q", ui::kCommandModifier})});
 }
 
 TEST_F(Ui, TheMenuShowsTitlesCheckMarksEnabledStateAndTheQuitShortcut) {
@@ -47,9 +46,9 @@ TEST_F(Ui, TheMenuShowsTitlesCheckMarksEnabledStateAndTheQuitShortcut) {
 
 // Numbered steps beside long texts, as the help window's setup list has them.
 View step(std::int64_t number, const char* text) {
-    return ui::hstack(ui::VerticalAlignment::firstTextBaseline, 8,
-                            {ui::text(localized("%lld.", {number})).monospacedDigit(),
-                             ui::text(localized(text))});
+    return ui::hstack(
+        ui::VerticalAlignment::firstTextBaseline, 8,
+        {ui::text(localized("%lld.", {number})).monospacedDigit(), ui::text(localized(text))});
 }
 
 View helpContent() {
@@ -63,10 +62,10 @@ View helpContent() {
                    "and Data Access** (on macOS 14 to 26: **Accessibility**)."),
               step(2, "Tarvello restarts by itself once the permission is on."),
               ui::hstack(ui::VerticalAlignment::center, std::nullopt,
-                               {ui::button(localized("Open Settings"), [] {}),
-                                ui::toggle(
-                                    localized("Launch at Login"), false, [](bool) {},
-                                    ui::ToggleStyle::checkbox)})})
+                         {ui::button(localized("Open Settings"), [] {}),
+                          ui::toggle(
+                              localized("Launch at Login"), false, [](bool) {},
+                              ui::ToggleStyle::checkbox)})})
              .fixedVerticalSize(),
          helpFooter()}));
 }

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/sim/world.h"
 #include "../main/program_fixture.h"
+#include "platform/sim/world.h"
 
 namespace tarvello {
 namespace {

@@ -1,9 +1,8 @@
 #include "checks.h"
 
-#include "main/entry.h"
 #include "app/model.h"
+#include "main/entry.h"
 #include "platform/login_item.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "watcher/watcher.h"

@@ -4,17 +4,16 @@
 #include <iomanip>
 #include <sstream>
 
-#include "main/entry.h"
 #include "app/model.h"
 #include "checks.h"
 #include "desktop.h"
-#include "platform/sim/scheduler.h"
-#include "platform/sim/login_item_control.h"
+#include "main/entry.h"
+#include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/login_item_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
-#include "main/sim/program_instance.h"
 
 namespace tarvello::soak {
 

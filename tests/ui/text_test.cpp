@@ -9,14 +9,13 @@
 namespace tarvello {
 namespace {
 
-using ui::localized;
 using platform::resolveText;
+using ui::localized;
 using ui::TextRun;
 
 class TextResolution : public ::testing::Test {
   protected:
     sim::World world_;
-
 };
 
 TEST_F(TextResolution, IntegersHavePlainDigitsWithoutGrouping) {

@@ -72,8 +72,8 @@ struct DiffCase {
 
 std::vector<DiffCase> diffCases() {
     const ui::View banner = ui::label(localized("Permission granted."), "hand.thumbsup.fill")
-                            .padding(12)
-                            .background({ui::Color::green, 0.15, 8, true});
+                                .padding(12)
+                                .background({ui::Color::green, 0.15, 8, true});
     return {
         {"nothing", [](ui::View&) {}, {}},
         {"count",

@@ -1,5 +1,5 @@
-#include "platform/sim/world.h"
 #include "watcher/fix_dialogs.h"
+#include "platform/sim/world.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,8 @@
 #include "main/sim/program_instance.h"
 
-#include "main/entry.h"
 #include "help/help_window.h"
+#include "main/entry.h"
 #include "platform/sim/bundle_control.h"
-#include "platform/sim/process_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_control.h"

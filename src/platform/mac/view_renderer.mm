@@ -3,8 +3,8 @@
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
 #include "platform/mac/text_style.h"
-#include "ui/view_diff.h"
 #include "platform/workspace.h"
+#include "ui/view_diff.h"
 
 namespace tarvello::platform {
 
@@ -248,7 +248,8 @@ class Renderer {
         for (std::size_t i = 0; i < view.children.size(); ++i)
             if (view.children[i].kind == ui::ViewKind::text) lastText = i;
         for (std::size_t i = 0; i < lastText; ++i)
-            if (view.children[i].kind == ui::ViewKind::text) keepNaturalWidth(row.children[i].label);
+            if (view.children[i].kind == ui::ViewKind::text)
+                keepNaturalWidth(row.children[i].label);
     }
 
     static void symbolLabel(RenderedView& out, const ui::View& view) {
@@ -455,7 +456,8 @@ class Renderer {
             [view.heightAnchor constraintLessThanOrEqualToConstant:*frame.maxHeight].active = YES;
     }
 
-    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame, bool fills) {
+    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame,
+                                  bool fills) {
         if (fills) {
             [inner.leadingAnchor constraintEqualToAnchor:outer.leadingAnchor].active = YES;
             [inner.trailingAnchor constraintEqualToAnchor:outer.trailingAnchor].active = YES;
@@ -523,7 +525,8 @@ RenderedView renderView(const ui::View& view, const TextAttributes& inherited, A
 }
 
 void updateView(RenderedView& rendered, const ui::View& view, unsigned fields) {
-    if (fields & ui::kViewStyleField) rendered.attributes = inherit(rendered.inherited, view.modifiers);
+    if (fields & ui::kViewStyleField)
+        rendered.attributes = inherit(rendered.inherited, view.modifiers);
     if (fields & (ui::kViewTextField | ui::kViewStyleField)) showText(rendered, view);
     if (fields & (ui::kViewNameField | ui::kViewStyleField)) {
         if (view.kind == ui::ViewKind::label) showSymbol(rendered.image, view, rendered.attributes);

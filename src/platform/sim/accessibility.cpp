@@ -5,9 +5,8 @@
 #include <functional>
 
 #include "platform/accessibility.h"
-#include "platform/sim/accessibility_state.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/accessibility_state.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
@@ -226,7 +225,7 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     sim::record("setAttributeValue", element, attribute, result);
     const OpaqueElement* handle = element.get();
     sim::addToJournal(sim::Write{sim::now(), handle ? handle->pid : 0, sim::describe(handle),
-                                   attribute, value, result, previous, sim::currentTaskOrigin()});
+                                 attribute, value, result, previous, sim::currentTaskOrigin()});
     return result;
 }
 

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "platform/sim/accessibility_state.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/json_path.h"
+#include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
 

@@ -149,7 +149,7 @@ void clearLogs();
 // Real wall time each request to an application takes, for benchmarks.
 void setRequestLatency(double seconds);
 
-// Handles created or retained and not yet released, kept across resets.
+// Handles created or retained in this world and not yet released.
 struct LiveHandles {
     long elements = 0;
     long observers = 0;

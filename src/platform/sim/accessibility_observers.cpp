@@ -107,8 +107,8 @@ void RunLoopSourceTraits::release(OpaqueRunLoopSource* source) {
 
 AXError observerCreate(Pid pid, ObserverCallback callback, Observer* out) {
     auto configured = accessibility().observerCreateResults.find(pid);
-    AXError result =
-        configured == accessibility().observerCreateResults.end() ? kAXErrorSuccess : configured->second;
+    AXError result = configured == accessibility().observerCreateResults.end() ? kAXErrorSuccess
+                                                                               : configured->second;
     if (!callback || !out) result = kAXErrorIllegalArgument;
     if (result == kAXErrorSuccess) {
         auto state = std::make_shared<sim::ObserverState>();
@@ -146,8 +146,8 @@ AXError observerAddNotification(const Observer& observer, const Element& element
 
 RunLoopSource observerGetRunLoopSource(const Observer& observer) {
     if (!observer) return {};
-    return RunLoopSource::adopt(sim::countNewHandle(
-        new OpaqueRunLoopSource{observer.get()->state}, &sim::LiveHandles::runLoopSources));
+    return RunLoopSource::adopt(sim::countNewHandle(new OpaqueRunLoopSource{observer.get()->state},
+                                                    &sim::LiveHandles::runLoopSources));
 }
 
 void mainRunLoopAddSource(const RunLoopSource& source) {

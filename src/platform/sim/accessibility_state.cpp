@@ -1,4 +1,4 @@
-// The state of the simulated accessibility layer, its logs and its reset.
+// The state of the simulated accessibility layer and what its journal entries say.
 
 #include "platform/sim/accessibility_state.h"
 #include "platform/sim/world.h"

@@ -1,10 +1,10 @@
 // The trust checks of platform/accessibility.h on the simulated desktop.
 
+#include "platform/accessibility.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/call_trace.h"
 #include "platform/sim/journal.h"
 #include "platform/sim/world.h"
-#include "platform/accessibility.h"
-#include "platform/sim/call_trace.h"
 
 namespace tarvello::sim {
 

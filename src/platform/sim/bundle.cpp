@@ -1,9 +1,9 @@
 // platform/bundle.h on the simulated desktop.
 
 #include "platform/sim/bundle_control.h"
-#include "platform/sim/world.h"
 
 #include "platform/sim/call_trace.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 

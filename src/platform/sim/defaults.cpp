@@ -1,14 +1,14 @@
 // platform/defaults.h on the simulated desktop.
 
 #include "platform/defaults.h"
-#include "platform/sim/journal.h"
-#include "platform/sim/world.h"
 
 #include <map>
 
 #include "platform/sim/call_trace.h"
 #include "platform/sim/defaults_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/overloaded.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 

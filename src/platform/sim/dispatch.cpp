@@ -8,7 +8,6 @@
 
 #include "platform/sim/call_trace.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/scheduler.h"
 
 namespace tarvello::platform {
 

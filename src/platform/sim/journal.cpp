@@ -20,7 +20,8 @@ Journal& state() {
 }  // namespace
 
 bool keptByDefault(const Happening& what) {
-    return !std::holds_alternative<PlatformCall>(what) && !std::holds_alternative<FixTraceEntry>(what);
+    return !std::holds_alternative<PlatformCall>(what) &&
+           !std::holds_alternative<FixTraceEntry>(what);
 }
 
 bool keepEverything(const Happening&) {
@@ -48,7 +49,8 @@ std::size_t journalCount(std::size_t kind) {
 
 void clearJournal(std::size_t kind) {
     Journal& journal = state();
-    std::erase_if(journal.entries, [kind](const JournalEntry& entry) { return entry.what.index() == kind; });
+    std::erase_if(journal.entries,
+                  [kind](const JournalEntry& entry) { return entry.what.index() == kind; });
     journal.counts[kind] = 0;
 }
 

@@ -95,8 +95,9 @@ struct UiCall {
     std::string call;
 };
 
-using Happening = std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, Launch,
-                               URLOpened, FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall>;
+using Happening =
+    std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, Launch, URLOpened,
+                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall>;
 
 struct JournalEntry {
     double time = 0.0;

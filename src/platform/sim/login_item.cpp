@@ -1,11 +1,11 @@
 // platform/login_item.h on the simulated desktop.
 
 #include "platform/login_item.h"
-#include "platform/sim/journal.h"
-#include "platform/sim/world.h"
 
 #include "platform/sim/call_trace.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/login_item_control.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 

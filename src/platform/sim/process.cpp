@@ -1,7 +1,7 @@
 // The arguments, pid and standard output of platform/process.h on the simulated desktop.
 
-#include "platform/sim/process_control.h"
 #include "platform/sim/journal.h"
+#include "platform/sim/process_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {

@@ -17,7 +17,7 @@ inline constexpr platform::Pid kProgramPid = 4242;
 void setProcessArguments(std::vector<std::string> arguments);
 void setCurrentPid(platform::Pid pid);
 
-// Everything written to standard output since the last reset.
+// Everything written to standard output since the world began.
 std::string standardOutput();
 // The part of it that a flush has pushed out; text written after the last flush is missing.
 std::string flushedStandardOutput();

@@ -1,16 +1,15 @@
 // launchProcess and terminateApplication of platform/process.h on the simulated desktop.
 
 #include "platform/sim/process_control.h"
-#include "platform/sim/journal.h"
-#include "platform/sim/world.h"
 
 #include <sstream>
 
 #include "platform/process.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/scheduler.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
@@ -83,9 +82,9 @@ bool launchProcess(const std::string& executablePath, const std::vector<std::str
     if (sim::isRelaunch(executablePath, arguments)) {
         // The shell sleeps one second, then opens the bundle at $0 with the words of $1.
         sim::submitDesktop(sim::now() + 1.0,
-                         [path = arguments[2], words = sim::shellWords(arguments[3])] {
-                             sim::openApplication(path, words);
-                         });
+                           [path = arguments[2], words = sim::shellWords(arguments[3])] {
+                               sim::openApplication(path, words);
+                           });
     }
     return true;
 }

@@ -36,7 +36,7 @@ double lastTaskEnd();
 // Called after every task, for invariant checks.
 void setAfterTaskHook(std::function<void()> hook);
 
-// The task that submitted the running one, as a number unique since the last reset; 0 when it
+// The task that submitted the running one, as a number unique in the world; 0 when it
 // was submitted outside any task, or when no task runs. It ties work done later on any queue to
 // the event that queued it.
 std::uint64_t currentTaskOrigin();

@@ -1,16 +1,16 @@
 // The simulated hosts: the menu-bar extra, windows and activation. Each records what the
 // program asked of it and keeps its rendered tree up to date as the Mac hosts do.
 
-#include "platform/sim/ui_live.h"
 #include "platform/sim/journal.h"
-#include "platform/sim/world.h"
 #include "platform/sim/ui_control.h"
+#include "platform/sim/ui_live.h"
+#include "platform/sim/world.h"
 #include "platform/workspace.h"
 
 namespace tarvello {
 
-using ui::View;
 using platform::Window;
+using ui::View;
 
 namespace {
 
@@ -189,7 +189,8 @@ bool sim::chooseMenuItem(const std::string& title) {
 
 namespace {
 
-const ui::View* withKeyEquivalent(const ui::View& view, const std::string& key, unsigned modifiers) {
+const ui::View* withKeyEquivalent(const ui::View& view, const std::string& key,
+                                  unsigned modifiers) {
     const auto& shortcut = view.modifiers.keyEquivalent;
     if (shortcut && shortcut->key == key && shortcut->modifiers == modifiers) return &view;
     for (const ui::View& child : view.children) {

@@ -44,12 +44,12 @@ struct Window::Impl {
 
     std::function<ui::View()> root;
     ui::Observation observation;
-    std::optional<ui::View> content;       // the tree as last rendered
+    std::optional<ui::View> content;   // the tree as last rendered
     std::set<std::string> openGroups;  // disclosure groups by title, kept while the window lives
 
     LiveView live;  // what the renders built and changed, view for view as in `content`
     int nextViewId = 1;
-    int focused = 0;                      // the live view with keyboard focus; 0: the window
+    int focused = 0;                          // the live view with keyboard focus; 0: the window
     std::vector<ui::ViewChange> lastChanges;  // what the last render applied to the live views
 };
 
@@ -74,7 +74,7 @@ bool groupOpen(const ui::View& group, const std::set<std::string>& openGroups);
 // The first clickable view (button, toggle, link, disclosure group) titled `title` that is on
 // screen, skipping `skip` earlier matches; the content of closed groups is not on screen.
 const ui::View* findControl(const ui::View& root, const std::string& title,
-                                  const std::set<std::string>& openGroups, int skip = 0);
+                            const std::set<std::string>& openGroups, int skip = 0);
 
 // The application installed by runApplication, while the instance runs.
 bool applicationInstalled();

@@ -2,8 +2,6 @@
 // URLs and files the program asks to open and reveal.
 
 #include "platform/sim/workspace_control.h"
-#include "platform/sim/journal.h"
-#include "platform/sim/world.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +9,8 @@
 #include <string_view>
 
 #include "platform/dispatch.h"
+#include "platform/sim/journal.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 
@@ -179,7 +179,8 @@ std::vector<std::string> sim::openedURLs() {
 
 std::vector<std::vector<std::string>> sim::revealedFiles() {
     std::vector<std::vector<std::string>> files;
-    for (const FilesRevealed& revealed : journalOf<FilesRevealed>()) files.push_back(revealed.paths);
+    for (const FilesRevealed& revealed : journalOf<FilesRevealed>())
+        files.push_back(revealed.paths);
     return files;
 }
 

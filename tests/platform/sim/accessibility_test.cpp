@@ -5,7 +5,6 @@
 #include "platform/accessibility.h"
 #include "platform/dispatch.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {

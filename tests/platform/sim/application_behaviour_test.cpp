@@ -6,12 +6,11 @@
 
 #include <vector>
 
-#include "platform/sim/world.h"
 #include "accessibility_test_support.h"
 #include "platform/accessibility.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
+#include "platform/sim/world.h"
 
 namespace tarvello::sim {
 namespace {

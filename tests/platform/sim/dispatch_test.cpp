@@ -5,7 +5,6 @@
 
 #include "platform/dispatch.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
 namespace tarvello {
@@ -17,7 +16,6 @@ using platform::SerialQueue;
 class SimDispatch : public ::testing::Test {
   protected:
     sim::World world_;
-
 
     void mark(const std::string& what) {
         trace.push_back(what + "@" + std::to_string(static_cast<int>(sim::now() * 1000 + 0.5)));

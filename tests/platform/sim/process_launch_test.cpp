@@ -6,7 +6,6 @@
 #include "platform/dispatch.h"
 #include "platform/process.h"
 #include "platform/sim/bundle_control.h"
-#include "platform/sim/scheduler.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"

@@ -10,7 +10,6 @@ namespace {
 class SimProcess : public ::testing::Test {
   protected:
     sim::World world_;
-
 };
 
 TEST_F(SimProcess, StartsAsTheInstalledProgramAndTakesOtherSettings) {

@@ -8,11 +8,11 @@
 #include "platform/bundle.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/call_trace.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 
 namespace tarvello {
@@ -23,7 +23,6 @@ using platform::DefaultsObjectKind;
 class SimSettings : public ::testing::Test {
   protected:
     sim::World world_;
-
 };
 
 TEST_F(SimSettings, DefaultsTellAbsentFromBooleanFromOtherAndKeepValues) {

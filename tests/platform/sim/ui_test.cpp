@@ -35,7 +35,6 @@ struct Counter {
 class SimUi : public ::testing::Test {
   protected:
     sim::World world_;
-
 };
 
 TEST_F(SimUi, MenuRowsShowCheckMarksDividersAndKeyEquivalents) {
@@ -108,7 +107,8 @@ struct ShownWindow {
 };
 
 ShownWindow makeWindow(Counter& counter, int& evaluations) {
-    auto window = platform::Window::create({{0, 0}, {520, 700}}, 15, platform::kBackingStoreBuffered, false);
+    auto window =
+        platform::Window::create({{0, 0}, {520, 700}}, 15, platform::kBackingStoreBuffered, false);
     window->setContentView(
         [&counter, &evaluations] {
             ++evaluations;
@@ -243,7 +243,8 @@ TEST_F(SimUi, AWindowWithNothingToObserveRendersOnce) {
 }
 
 TEST_F(SimUi, WindowRequestsAreRecordedInOrder) {
-    auto window = platform::Window::create({{0, 0}, {520, 700}}, 15, platform::kBackingStoreBuffered, false);
+    auto window =
+        platform::Window::create({{0, 0}, {520, 700}}, 15, platform::kBackingStoreBuffered, false);
     window->setTitle("Tarvello Help");
     window->setReleasedWhenClosed(false);
     window->setContentMinSize({440, 400});

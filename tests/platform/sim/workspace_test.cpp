@@ -29,7 +29,6 @@ class SimWorkspace : public ::testing::Test {
   protected:
     sim::World world_;
 
-
     // Records what each handler receives: the pid, or -1 for no application.
     platform::WorkspaceObserver record(WorkspaceNotification name, const std::string& tag) {
         return platform::addWorkspaceObserver(name, [this, tag](const auto& application) {
