@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <sstream>
 
-#include "main/entry.h"
 #include "app/model.h"
 #include "help_window_state.h"
+#include "main/entry.h"
 #include "platform/defaults.h"
 #include "platform/process.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
-#include "platform/sim/accessibility_control.h"
-#include "platform/sim/process_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/ui_control.h"
 #include "platform/sim/workspace_control.h"
@@ -71,7 +70,7 @@ json writes() {
 }
 
 // By pid, then id: the number an element holds, null for anything else.
-json values(const Desktop& desktop) {
+json values(const ScenarioDesktop& desktop) {
     json byPid = json::object();
     for (const auto& [pid, app] : desktop.apps()) {
         if (!app.running) continue;
@@ -85,7 +84,7 @@ json values(const Desktop& desktop) {
     return byPid;
 }
 
-json observed(const Desktop& desktop) {
+json observed(const ScenarioDesktop& desktop) {
     json pids = json::array();
     for (const auto& [pid, app] : desktop.apps()) {
         if (sim::listeners(pid, "AXWindowCreated") + sim::listeners(pid, "AXSheetCreated") > 0) {
@@ -170,7 +169,7 @@ void Report::unperformed(Unperformed action) {
     unperformed_.push_back(std::move(action));
 }
 
-void Report::runEnding(const Scenario& scenario, const Desktop& desktop) {
+void Report::runEnding(const Scenario& scenario, const ScenarioDesktop& desktop) {
     if (sim::instanceRunning()) instances_.back().state = instanceState();
     desktop_ = {
         {"writes", writes()},

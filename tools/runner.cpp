@@ -1,15 +1,18 @@
 #include "runner.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
-#include "desktop.h"
+#include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
-#include "main/sim/program_instance.h"
 #include "report.h"
+#include "scenario_desktop.h"
+#include "text_format.h"
 #include "timeline.h"
 #include "user_actions.h"
 
@@ -21,10 +24,19 @@ namespace {
 // runs. What the user does in Tarvello's menu and window depends on the run and is not checked.
 std::string dryRun(const Scenario& scenario) {
     sim::resetWorld();
-    Desktop desktop;
+    ScenarioDesktop desktop;
     std::string error = desktop.setUpThrough(scenario);
     sim::resetWorld();
     return error;
+}
+
+// The dry run accepted every change of the desktop; one the run refuses means the two have
+// drifted apart, and a run on a desktop other than the scenario's would report nonsense.
+void expectApplied(const std::string& error) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "the dry run accepted what the run refuses: %s\n",
+                 printable(error).c_str());
+    std::abort();
 }
 
 // The user's action in Tarvello's menu or help window: "" when done, else why not; nullopt for
@@ -53,7 +65,7 @@ class Run {
         : scenario_(scenario) {
         if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
         sim::resetWorld();
-        desktop_.setUp(scenario);
+        expectApplied(desktop_.setUp(scenario));
         if (timeline_) timeline_->intro(title);
     }
 
@@ -90,7 +102,7 @@ class Run {
         if (timeline_) timeline_->event(event);
         const auto user = userAction(event.action);
         if (!user) {
-            desktop_.apply(event);
+            expectApplied(desktop_.apply(event));
         } else if (!user->empty()) {
             report_.unperformed({sim::now(), actionText(event), *user});
             if (timeline_) timeline_->unperformed(*user);
@@ -113,7 +125,7 @@ class Run {
     }
 
     const Scenario& scenario_;
-    Desktop desktop_;
+    ScenarioDesktop desktop_;
     std::unique_ptr<Timeline> timeline_;
     Report report_;
     int instances_ = 0;

@@ -1,16 +1,14 @@
 #include "timeline.h"
 
-#include "main/entry.h"
 #include "app/model.h"
 #include "event_text.h"
 #include "help_window_state.h"
 #include "line_diff.h"
+#include "main/entry.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
-#include "platform/sim/accessibility_control.h"
-#include "platform/sim/process_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/ui_control.h"
 #include "platform/sim/workspace_control.h"
@@ -127,7 +125,8 @@ std::string loginItemCall(const std::string& call, bool succeeded) {
 
 }  // namespace
 
-Timeline::Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold)
+Timeline::Timeline(std::ostream& out, const Scenario& scenario, const ScenarioDesktop& desktop,
+                   bool bold)
     : out_(out), scenario_(scenario), desktop_(desktop), bold_(bold) {}
 
 void Timeline::line(const std::string& text) {

@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
 #include "platform/sim/accessibility_control.h"
 #include "scenario.h"
+#include "scenario_desktop.h"
 
 namespace tarvello::runner {
 
 class Timeline {
   public:
     // `bold` shows bold text in bold on a terminal; without it the text is plain.
-    Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold);
+    Timeline(std::ostream& out, const Scenario& scenario, const ScenarioDesktop& desktop,
+             bool bold);
 
     // The desktop as the run begins.
     void intro(const std::string& title);
@@ -57,7 +58,7 @@ class Timeline {
 
     std::ostream& out_;
     const Scenario& scenario_;
-    const Desktop& desktop_;
+    const ScenarioDesktop& desktop_;
     bool bold_;
     std::size_t prompts_ = 0;
     std::size_t printed_ = 0;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
-#include "scenario_source.h"
+#include "scenario.h"
 
 namespace tarvello::runner {
 namespace {
