@@ -111,7 +111,6 @@ struct Grow {
     Pid pid = 0;
     std::string id;
     std::vector<sim::ElementTree> children;
-    std::string childrenPath;  // where the array sits
 };
 
 using Action = std::variant<Launch, Terminate, Activate, OpenWindow, AddSheet, CloseWindow,

@@ -226,7 +226,7 @@ std::string ScenarioDesktop::grow(const Grow& grow, const std::string& path) {
     if (!parent) {
         return member(path, "id") + ": no element \"" + grow.id + "\" in app " + pidText(grow.pid);
     }
-    return sim::appendChildren(parent, grow.children, grow.childrenPath).error;
+    return sim::appendChildren(parent, grow.children, member(path, "children")).error;
 }
 
 }  // namespace tarvello::runner

@@ -102,12 +102,11 @@ Action grow(FieldReader& reader, const json& value, const std::string& path) {
     }
     grow.pid = pidOf(reader, value["pid"], member(path, "pid"));
     reader.string(value, "id", path, grow.id);
-    grow.childrenPath = member(path, "children");
+    const std::string at = member(path, "children");
     if (reader.ok() && !value["children"].is_array()) {
-        reader.fail(grow.childrenPath, "expected an array of elements");
+        reader.fail(at, "expected an array of elements");
     }
-    if (reader.ok())
-        grow.children = sim::readElements(reader, value["children"], grow.childrenPath);
+    if (reader.ok()) grow.children = sim::readElements(reader, value["children"], at);
     return grow;
 }
 

@@ -12,7 +12,6 @@
 #include "platform/sim/world.h"
 #include "runner.h"
 #include "scenario.h"
-#include "text_format.h"
 
 namespace {
 
