@@ -121,8 +121,8 @@ LoadResult appendChildren(const NodePtr& parent, const std::vector<ElementTree>&
     // Every child loads before any is appended, so a fault adds nothing.
     const std::size_t before = app->nodes.size();
     NodeList loaded;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const LoadResult result = loadTree(*app, children[i]);
+    for (const ElementTree& child : children) {
+        const LoadResult result = loadTree(*app, child);
         if (!result) {
             for (std::size_t n = before; n < app->nodes.size(); ++n) drop(*app, *app->nodes[n]);
             app->nodes.resize(before);
