@@ -95,7 +95,7 @@ void run(benchmark::State& state, const json& scenario) {
     state.counters["peakRssMB"] = peakRssMegabytes();
 }
 
-// As tarvello-sim reads a file: from the text, so no document of the million events is built.
+// As tarvello-sim reads a file: from the text.
 void millionEvents(benchmark::State& state) {
     const std::string text = manyEventsText(1'000'000);
     std::size_t requests = 0;

@@ -12,7 +12,7 @@
 
 #include "explain.h"
 #include "runner.h"
-#include "scenario_source.h"
+#include "scenario.h"
 #include "text_format.h"
 #include "tour.h"
 

@@ -8,19 +8,17 @@ namespace tarvello::runner {
 namespace {
 
 // What an element of the scenario shows of itself: its role, subrole and identifier.
-std::string elementSummary(const nlohmann::json& element) {
-    if (element.is_string()) return element.get<std::string>();
+std::string elementSummary(const sim::ElementTree& element) {
+    if (element.reference) return "#" + *element.reference;
     std::string summary;
-    for (const char* key : {"role", "subrole", "identifier"}) {
-        if (!element.contains(key) || !element[key].is_string()) continue;
-        summary += (summary.empty() ? "" : ", ") + element[key].get<std::string>();
+    for (const auto* text : {&element.role, &element.subrole, &element.identifier}) {
+        if (*text) summary += (summary.empty() ? "" : ", ") + **text;
     }
     return summary.empty() ? "" : " (" + summary + ")";
 }
 
 std::string windowCount(const AppSetup& app) {
-    const auto& windows = app.accessibility.value("windows", nlohmann::json::array());
-    const std::size_t count = windows.is_array() ? windows.size() : 0;
+    const std::size_t count = app.accessibility.windows.size();
     return std::to_string(count) + (count == 1 ? " window" : " windows");
 }
 
@@ -65,7 +63,7 @@ std::string describeApp(const AppSetup& app) {
     return text;
 }
 
-std::string describeEvent(const Event& event, const Desktop& desktop) {
+std::string describeEvent(const Event& event, const ScenarioDesktop& desktop) {
     const auto name = [&desktop](Pid pid) { return desktop.appName(pid); };
     return std::visit(
         sim::Overloaded{
@@ -75,11 +73,11 @@ std::string describeEvent(const Event& event, const Desktop& desktop) {
             [&](const OpenWindow& a) {
                 const auto number = desktop.apps().at(a.pid).windows.size();
                 return name(a.pid) + " opens window " + std::to_string(number) +
-                       elementSummary(a.window) + announcement(a.notify);
+                       elementSummary(*a.window) + announcement(a.notify);
             },
             [&](const AddSheet& a) {
                 return name(a.pid) + " shows a sheet on window " + std::to_string(a.window) +
-                       elementSummary(a.sheet) +
+                       elementSummary(*a.sheet) +
                        (a.alsoWindowCreated ? ", which it also reports as a new window" : "") +
                        announcement(a.notify);
             },

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "desktop.h"
 #include "scenario.h"
+#include "scenario_desktop.h"
 
 namespace tarvello::runner {
 
 // "TextEdit (431) opens window 1 (AXWindow, AXDialog, open-panel)"; told before the event
 // changes the desktop.
-std::string describeEvent(const Event& event, const Desktop& desktop);
+std::string describeEvent(const Event& event, const ScenarioDesktop& desktop);
 // "TextEdit (431): 2 windows", with what sets it apart ("does not answer", …).
 std::string describeApp(const AppSetup& app);
 // Text in the typographic quotes the timeline uses for what the user reads on screen.

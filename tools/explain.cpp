@@ -1,10 +1,9 @@
 #include "explain.h"
 
-#include "desktop.h"
 #include "platform/sim/fix_trace_control.h"
 #include "platform/sim/world.h"
 #include "scenario.h"
-#include "scenario_parse.h"
+#include "scenario_desktop.h"
 #include "watcher/fix_dialogs.h"
 
 namespace tarvello::runner {
@@ -131,7 +130,7 @@ bool hasAny(const json& document, std::initializer_list<const char*> keys) {
 }
 
 // Loads the document's desktop; the pids to run the fix for, or the fault.
-std::string setUp(const json& document, Desktop& desktop, std::vector<Pid>& pids) {
+std::string setUp(const json& document, ScenarioDesktop& desktop, std::vector<Pid>& pids) {
     if (document.is_object() && hasAny(document, {"apps", "events", "permission"})) {
         const ParsedScenario parsed = parseScenario(document);
         if (!parsed.error.empty()) return parsed.error;
@@ -161,7 +160,7 @@ Explanation explain(const json& document) {
     const sim::World world;
     sim::setJournalFilter(sim::keepEverything);
     Explanation explanation;
-    Desktop desktop;
+    ScenarioDesktop desktop;
     std::vector<Pid> pids;
     explanation.error = setUp(document, desktop, pids);
     if (explanation.error.empty()) {

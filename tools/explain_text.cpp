@@ -1,7 +1,5 @@
 // The explanation as text for someone who has never read the dialog fix.
 
-#include <map>
-
 #include "explain.h"
 #include "text_format.h"
 
@@ -12,19 +10,7 @@ namespace {
 using platform::FixStep;
 
 std::string codeText(platform::AXError code) {
-    static const std::map<platform::AXError, const char*> names = {
-        {platform::kAXErrorSuccess, "ok"},
-        {platform::kAXErrorFailure, "failure"},
-        {platform::kAXErrorIllegalArgument, "illegal argument"},
-        {platform::kAXErrorInvalidUIElement, "invalid element"},
-        {platform::kAXErrorCannotComplete, "cannot complete"},
-        {platform::kAXErrorAttributeUnsupported, "attribute unsupported"},
-        {platform::kAXErrorNoValue, "no value"},
-        {platform::kAXErrorAPIDisabled, "accessibility off"},
-    };
-    const auto name = names.find(code);
-    if (code == platform::kAXErrorSuccess) return name->second;
-    return std::to_string(code) + (name == names.end() ? "" : std::string(" ") + name->second);
+    return code == platform::kAXErrorSuccess ? "ok" : errorCode(code);
 }
 
 std::string listed(const std::vector<std::string>& elements) {

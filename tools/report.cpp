@@ -70,7 +70,7 @@ json writes() {
 }
 
 // By pid, then id: the number an element holds, null for anything else.
-json values(const Desktop& desktop) {
+json values(const ScenarioDesktop& desktop) {
     json byPid = json::object();
     for (const auto& [pid, app] : desktop.apps()) {
         if (!app.running) continue;
@@ -84,7 +84,7 @@ json values(const Desktop& desktop) {
     return byPid;
 }
 
-json observed(const Desktop& desktop) {
+json observed(const ScenarioDesktop& desktop) {
     json pids = json::array();
     for (const auto& [pid, app] : desktop.apps()) {
         if (sim::listeners(pid, "AXWindowCreated") + sim::listeners(pid, "AXSheetCreated") > 0) {
@@ -169,7 +169,7 @@ void Report::unperformed(Unperformed action) {
     unperformed_.push_back(std::move(action));
 }
 
-void Report::runEnding(const Scenario& scenario, const Desktop& desktop) {
+void Report::runEnding(const Scenario& scenario, const ScenarioDesktop& desktop) {
     if (sim::instanceRunning()) instances_.back().state = instanceState();
     desktop_ = {
         {"writes", writes()},

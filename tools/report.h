@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop.h"
 #include "scenario.h"
+#include "scenario_desktop.h"
 
 namespace tarvello::runner {
 
@@ -29,7 +29,7 @@ class Report {
     void instanceEnding();
     void unperformed(Unperformed action);
     // At `until`: the instance still running, and the simulated desktop as the run leaves it.
-    void runEnding(const Scenario& scenario, const Desktop& desktop);
+    void runEnding(const Scenario& scenario, const ScenarioDesktop& desktop);
 
     // The whole report; `leakedHandles` is counted once every instance has ended.
     nlohmann::json build(long leakedHandles) const;

@@ -1,14 +1,17 @@
 #include "runner.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
-#include "desktop.h"
 #include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 #include "report.h"
+#include "scenario_desktop.h"
+#include "text_format.h"
 #include "timeline.h"
 #include "user_actions.h"
 
@@ -20,7 +23,7 @@ namespace {
 // runs. What the user does in Tarvello's menu and window depends on the run and is not checked.
 std::string dryRun(const Scenario& scenario) {
     const sim::World world;
-    Desktop desktop;
+    ScenarioDesktop desktop;
     return desktop.setUpThrough(scenario);
 }
 
@@ -31,6 +34,15 @@ bool keptForTheRun(const sim::Happening& what) {
         return isObserverRequest(*request) || request->result == platform::kAXErrorCannotComplete;
     }
     return sim::keptByDefault(what);
+}
+
+// The dry run accepted every change of the desktop; one the run refuses means the two have
+// drifted apart, and a run on a desktop other than the scenario's would report nonsense.
+void expectApplied(const std::string& error) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "the dry run accepted what the run refuses: %s\n",
+                 printable(error).c_str());
+    std::abort();
 }
 
 // The user's action in Tarvello's menu or help window: "" when done, else why not; nullopt for
@@ -59,7 +71,7 @@ class Run {
         : scenario_(scenario) {
         if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
         sim::setJournalFilter(keptForTheRun);
-        desktop_.setUp(scenario);
+        expectApplied(desktop_.setUp(scenario));
         if (timeline_) timeline_->intro(title);
     }
 
@@ -90,7 +102,7 @@ class Run {
         if (timeline_) timeline_->event(event);
         const auto user = userAction(event.action);
         if (!user) {
-            desktop_.apply(event);
+            expectApplied(desktop_.apply(event));
         } else if (!user->empty()) {
             report_.unperformed({sim::now(), actionText(event), *user});
             if (timeline_) timeline_->unperformed(*user);
@@ -114,7 +126,7 @@ class Run {
 
     sim::World world_;
     const Scenario& scenario_;
-    Desktop desktop_;
+    ScenarioDesktop desktop_;
     std::unique_ptr<Timeline> timeline_;
     Report report_;
     int instances_ = 0;

@@ -1,14 +1,42 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
-#include "scenario_parse.h"
-#include "scenario_source.h"
+#include "platform/sim/accessibility_json.h"
+#include "platform/sim/process_control.h"
 #include "text_format.h"
 
 namespace tarvello::runner {
 
 namespace {
+
+const char* const kNotifications[] = {"AXWindowCreated", "AXSheetCreated"};
+
+void readObserver(FieldReader& reader, const json& app, const std::string& path, AppSetup& setup) {
+    if (!app.contains("observer")) return;
+    const json& value = app["observer"];
+    if (value != "ok" && value != "fail") {
+        reader.fail(member(path, "observer"), "expected \"ok\" or \"fail\"");
+        return;
+    }
+    setup.observerFails = value == "fail";
+}
+
+void readNotifications(FieldReader& reader, const json& app, const std::string& path,
+                       AppSetup& setup) {
+    if (!app.contains("notifications")) return;
+    const std::string at = member(path, "notifications");
+    if (!reader.object(app["notifications"], at, {kNotifications[0], kNotifications[1]})) return;
+    for (const auto& [name, code] : app["notifications"].items()) {
+        constexpr auto min = std::numeric_limits<platform::AXError>::min();
+        if (auto read = reader.integer(code, member(at, name), min, 0,
+                                       "a result code: 0 or a negative error code")) {
+            setup.notifications[name] = static_cast<platform::AXError>(*read);
+        }
+    }
+}
 
 // The run goes on this long after the last event when the scenario does not say.
 constexpr double kAfterLastEvent = 5.0;
@@ -75,29 +103,12 @@ void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
     }
 }
 
-// Events read while the text was parsed, with the first fault among them.
-struct ReadEvents {
-    bool done = false;
-    FieldReader reader;
-    std::vector<Event> events;
-
-    void add(const json& event, std::size_t index) {
-        done = true;
-        if (reader.ok()) events.push_back(parseEvent(reader, event, item("events", index)));
-    }
-};
-
-void readEvents(FieldReader& reader, const json& document, ReadEvents& read, Scenario& scenario) {
+void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
     if (!document.contains("events")) return;
     const json& events = document["events"];
     if (!events.is_array()) {
         reader.fail("events", "expected an array");
         return;
-    }
-    if (read.done) {
-        // The fault of an event counts only after those of the fields read before the events.
-        if (reader.ok() && !read.reader.ok()) reader = read.reader;
-        scenario.events = std::move(read.events);
     }
     for (std::size_t i = 0; i < events.size() && reader.ok(); ++i) {
         scenario.events.push_back(parseEvent(reader, events[i], item("events", i)));
@@ -112,14 +123,16 @@ void readEvents(FieldReader& reader, const json& document, ReadEvents& read, Sce
 void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
     const double last = scenario.events.empty() ? 0.0 : scenario.events.back().at;
     scenario.until = last + kAfterLastEvent;
-    reader.seconds(document, "until", "", scenario.until);
+    readSeconds(reader, document, "until", "", scenario.until);
     if (reader.ok() && scenario.until < last) {
         const Event& late = scenario.events.back();
         reader.fail("until", "the run ends before " + late.path + " at " + decimal(late.at));
     }
 }
 
-ParsedScenario parseDocument(const json& document, ReadEvents& events) {
+}  // namespace
+
+ParsedScenario parseScenario(const json& document) {
     ParsedScenario parsed;
     FieldReader reader;
     Scenario& scenario = parsed.scenario;
@@ -133,27 +146,84 @@ ParsedScenario parseDocument(const json& document, ReadEvents& events) {
         readLoginItem(reader, document, scenario.loginItem);
         readBundle(reader, document, scenario);
         readApps(reader, document, scenario);
-        readEvents(reader, document, events, scenario);
+        readEvents(reader, document, scenario);
         readUntil(reader, document, scenario);
     }
     if (!reader.ok()) parsed.error = reader.error();
     return parsed;
 }
 
-}  // namespace
-
-ParsedScenario parseScenario(const json& document) {
-    ReadEvents none;
-    return parseDocument(document, none);
+ParsedScenario readScenario(const std::string& text) {
+    std::string error;
+    const std::optional<json> document = parseScenarioText(text, error);
+    if (!document) return {{}, error};
+    return parseScenario(*document);
 }
 
-ParsedScenario readScenario(const std::string& text) {
-    ReadEvents events;
-    std::string error;
-    const std::optional<json> document = parseScenarioText(
-        text, error, [&events](json&& event, std::size_t index) { events.add(event, index); });
-    if (!document) return {{}, error};
-    return parseDocument(*document, events);
+void readSeconds(FieldReader& reader, const json& object, const char* key, const std::string& path,
+                 double& out) {
+    if (!object.contains(key)) return;
+    const json& value = object[key];
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
+        reader.fail(member(path, key), "expected a time in seconds, 0 or more");
+        return;
+    }
+    if (value.get<double>() > kLongestTime) {
+        reader.fail(member(path, key),
+                    "expected a time of at most " + decimal(kLongestTime) + " seconds (one day)");
+        return;
+    }
+    out = value.get<double>();
+}
+
+std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path) {
+    constexpr auto min = std::numeric_limits<Pid>::min();
+    constexpr auto max = std::numeric_limits<Pid>::max();
+    auto read = reader.integer(value, path, min, max, "a pid (a whole number)");
+    if (!read) return std::nullopt;
+    if (*read <= 0) {
+        reader.fail(path, "expected a pid above 0");
+        return std::nullopt;
+    }
+    // The workspace would list it as Tarvello itself, which is never observed.
+    if (*read == sim::kProgramPid) {
+        reader.fail(path, "pid " + std::to_string(sim::kProgramPid) + " is Tarvello's own");
+        return std::nullopt;
+    }
+    return static_cast<Pid>(*read);
+}
+
+AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path) {
+    AppSetup setup;
+    setup.path = path;
+    if (!reader.object(
+            value, path,
+            {"pid", "name", "bundle", "policy", "observer", "notifications", "unresponsive",
+             "windows", "errors", "latency", "busyAfterEvent", "refuseUntil"}) ||
+        !reader.require(value, "pid", path)) {
+        return setup;
+    }
+    if (auto pid = readPid(reader, value["pid"], member(path, "pid"))) setup.pid = *pid;
+    reader.nullableString(value, "name", path, setup.name);
+    // Most applications live in /Applications under their own name.
+    if (setup.name) setup.bundle = "/Applications/" + *setup.name + ".app";
+    reader.nullableString(value, "bundle", path, setup.bundle);
+    if (reader.ok() && setup.bundle && setup.bundle->empty()) {
+        reader.fail(member(path, "bundle"), "expected a path or null");
+    }
+    if (value.contains("policy")) {
+        const auto policy = reader.integer(value["policy"], member(path, "policy"), 0, 2,
+                                           "an activation policy: 0, 1 or 2");
+        if (policy) setup.policy = static_cast<int>(*policy);
+    }
+    readObserver(reader, value, path, setup);
+    readNotifications(reader, value, path, setup);
+    reader.boolean(value, "unresponsive", path, setup.unresponsive);
+    readSeconds(reader, value, "latency", path, setup.latency);
+    readSeconds(reader, value, "busyAfterEvent", path, setup.busyAfterEvent);
+    readSeconds(reader, value, "refuseUntil", path, setup.refuseUntil);
+    if (reader.ok()) setup.accessibility = sim::readApplication(reader, value, path);
+    return setup;
 }
 
 }  // namespace tarvello::runner

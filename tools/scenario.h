@@ -4,6 +4,8 @@
 // time. Read from JSON (docs/simulator.md describes the format); every fault is reported with
 // the JSON path where it sits.
 
+#include <cstddef>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,10 +17,21 @@
 
 #include "platform/accessibility.h"
 #include "platform/bundle.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/sim/json_reader.h"
 
 namespace tarvello::runner {
 
+using nlohmann::json;
 using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
+// Far beyond a scenario of a million events.
+inline constexpr std::size_t kMaxScenarioBytes = 64u << 20;
+// The longest virtual time a scenario may name: a run's cost follows its timers, not its events.
+inline constexpr double kLongestTime = 86400.0;
 
 // A running application, at the start or launched later.
 struct AppSetup {
@@ -36,12 +49,13 @@ struct AppSetup {
     // Notification name → what registering it gives.
     std::map<std::string, platform::AXError> notifications;
     // The application in the element format of tests/data/README.md: windows, errors, unresponsive.
-    nlohmann::json accessibility = nlohmann::json::object();
+    sim::ApplicationTree accessibility;
     std::string path;  // where it sits in the scenario, e.g. "apps[0]"
 };
 
 // The actions of events; a window is named by its number in its application (see the format).
-// Shared and never changed: most events are small, and a launch would make every one as large.
+// Applications and trees are shared and never changed: most events are small, and a launch or
+// a window would make every one as large.
 struct Launch {
     std::shared_ptr<const AppSetup> app;
 };
@@ -55,13 +69,13 @@ struct Activate {
 using Notify = std::optional<std::vector<std::string>>;
 struct OpenWindow {
     Pid pid = 0;
-    nlohmann::json window;
+    std::shared_ptr<const sim::ElementTree> window;
     Notify notify;
 };
 struct AddSheet {
     Pid pid = 0;
     int window = 0;
-    nlohmann::json sheet;
+    std::shared_ptr<const sim::ElementTree> sheet;
     bool alsoWindowCreated = false;
     Notify notify;
 };
@@ -96,7 +110,7 @@ struct SetUnresponsive {
 struct Grow {
     Pid pid = 0;
     std::string id;
-    nlohmann::json children;
+    std::vector<sim::ElementTree> children;
 };
 
 using Action = std::variant<Launch, Terminate, Activate, OpenWindow, AddSheet, CloseWindow,
@@ -136,9 +150,34 @@ struct ParsedScenario {
     std::string error;  // "JSON.PATH: what is wrong", empty when the scenario is sound
 };
 
-ParsedScenario parseScenario(const nlohmann::json& document);
-// The same from the scenario's text; each event is read as the text is parsed, so a long list
-// of events is never held as a document as well. The error may be "not valid JSON: …".
+ParsedScenario parseScenario(const json& document);
+// The same from the scenario's text; the error may be "not valid JSON: …".
 ParsedScenario readScenario(const std::string& text);
+
+// A scenario's text, read with the limits a file from anyone needs: what the file is, and how
+// large.
+struct Source {
+    std::string name;  // as messages name it
+    std::string text;
+    std::string error;  // why there is no text: "NAME: what is wrong"
+};
+Source readScenarioFile(const std::string& path);
+Source readScenarioStream(std::istream& in, const std::string& name);
+
+// The document of a text from anyone: nullopt with `error` set to "not valid JSON: …" or
+// "PATH: what is wrong" for a key given twice, nesting beyond kNestingLimit or a number beyond
+// range.
+std::optional<json> parseScenarioText(const std::string& text, std::string& error);
+
+// The parts of the reader that its source files share.
+// A pid: a whole number that fits a process identifier.
+std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path);
+// A number of seconds from 0 to kLongestTime.
+void readSeconds(FieldReader& reader, const json& object, const char* key, const std::string& path,
+                 double& out);
+// Used for `apps` entries and `launch` actions alike.
+AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path);
+// One event object, `at` and its one action.
+Event parseEvent(FieldReader& reader, const json& value, const std::string& path);
 
 }  // namespace tarvello::runner

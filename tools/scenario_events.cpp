@@ -3,7 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "scenario_parse.h"
+#include "platform/sim/accessibility_json.h"
+#include "scenario.h"
 
 namespace tarvello::runner {
 
@@ -57,11 +58,17 @@ Notify notify(FieldReader& reader, const json& object, const std::string& path) 
     return names;
 }
 
+std::shared_ptr<const sim::ElementTree> tree(FieldReader& reader, const json& value,
+                                             const std::string& path) {
+    if (!reader.ok()) return nullptr;
+    return std::make_shared<const sim::ElementTree>(sim::readElement(reader, value, path));
+}
+
 Action openWindow(FieldReader& reader, const json& value, const std::string& path) {
     OpenWindow open;
     if (!fields(reader, value, path, {"pid", "window", "notify"}, {"pid", "window"})) return open;
     open.pid = pidOf(reader, value["pid"], member(path, "pid"));
-    open.window = value["window"];
+    open.window = tree(reader, value["window"], member(path, "window"));
     open.notify = notify(reader, value, path);
     return open;
 }
@@ -74,7 +81,7 @@ Action addSheet(FieldReader& reader, const json& value, const std::string& path)
     }
     sheet.pid = pidOf(reader, value["pid"], member(path, "pid"));
     sheet.window = windowNumber(reader, value, path);
-    sheet.sheet = value["sheet"];
+    sheet.sheet = tree(reader, value["sheet"], member(path, "sheet"));
     reader.boolean(value, "alsoWindowCreated", path, sheet.alsoWindowCreated);
     sheet.notify = notify(reader, value, path);
     return sheet;
@@ -95,10 +102,11 @@ Action grow(FieldReader& reader, const json& value, const std::string& path) {
     }
     grow.pid = pidOf(reader, value["pid"], member(path, "pid"));
     reader.string(value, "id", path, grow.id);
-    grow.children = value["children"];
-    if (reader.ok() && !grow.children.is_array()) {
-        reader.fail(member(path, "children"), "expected an array of elements");
+    const std::string at = member(path, "children");
+    if (reader.ok() && !value["children"].is_array()) {
+        reader.fail(at, "expected an array of elements");
     }
+    if (reader.ok()) grow.children = sim::readElements(reader, value["children"], at);
     return grow;
 }
 
@@ -178,7 +186,7 @@ Event parseEvent(FieldReader& reader, const json& value, const std::string& path
         actions.push_back(key);
     }
     if (!reader.require(value, "at", path)) return event;
-    reader.seconds(value, "at", path, event.at);
+    readSeconds(reader, value, "at", path, event.at);
     if (actions.empty()) {
         reader.fail(path, "no action: give one of " + actionList());
     } else if (actions.size() > 1) {

@@ -127,7 +127,8 @@ bool isObserverRequest(const sim::Request& request) {
     return request.operation == "observerCreate" || request.operation == "observerAddNotification";
 }
 
-Timeline::Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold)
+Timeline::Timeline(std::ostream& out, const Scenario& scenario, const ScenarioDesktop& desktop,
+                   bool bold)
     : out_(out), scenario_(scenario), desktop_(desktop), bold_(bold) {}
 
 void Timeline::line(const std::string& text) {

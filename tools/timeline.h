@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/journal.h"
 #include "scenario.h"
+#include "scenario_desktop.h"
 
 namespace tarvello::runner {
 
@@ -25,7 +25,8 @@ bool isObserverRequest(const sim::Request& request);
 class Timeline {
   public:
     // `bold` shows bold text in bold on a terminal; without it the text is plain.
-    Timeline(std::ostream& out, const Scenario& scenario, const Desktop& desktop, bool bold);
+    Timeline(std::ostream& out, const Scenario& scenario, const ScenarioDesktop& desktop,
+             bool bold);
 
     // The desktop as the run begins.
     void intro(const std::string& title);
@@ -59,7 +60,7 @@ class Timeline {
 
     std::ostream& out_;
     const Scenario& scenario_;
-    const Desktop& desktop_;
+    const ScenarioDesktop& desktop_;
     bool bold_;
     std::size_t cursor_ = 0;  // the next journal entry to tell
     std::string output_;      // standard output not yet ended by a line break

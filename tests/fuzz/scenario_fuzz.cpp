@@ -11,8 +11,7 @@
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/world.h"
 #include "runner.h"
-#include "scenario_source.h"
-#include "text_format.h"
+#include "scenario.h"
 
 namespace {
 
@@ -35,14 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectMessage(error, "the JSON reader");
         return 0;
     }
-    error = runner::checkScenario(*document);
-    // Events read while the text is parsed must meet the same faults, in the same order.
-    const std::string streamed = runner::checkScenario(runner::readScenario(text));
-    if (streamed != error) {
-        std::fprintf(stderr, "read from the text: \"%s\"; from the document: \"%s\"\n",
-                     runner::printable(streamed).c_str(), runner::printable(error).c_str());
-        std::abort();
-    }
+    // Its fields, then every change of the desktop in time order: a fault is a message, so
+    // only the sanitizers have something to say here.
+    runner::checkScenario(*document);
     const sim::World world;
     const sim::LoadResult loaded = sim::loadApplication(431, *document);
     if (!loaded) expectMessage(loaded.error, "the element reader");

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
-#include "scenario_source.h"
+#include "scenario.h"
 
 namespace tarvello::runner {
 namespace {
@@ -71,7 +71,7 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {R"({"apps": [{"name": "TextEdit"}]})", "apps[0].pid: missing"},
         {R"({"apps": [{"pid": 3000000000}]})", "apps[0].pid: expected a pid (a whole number)"},
         {R"({"apps": [{"pid": 431}, {"pid": 431}]})", "apps[1].pid: pid 431 is also apps[0]"},
-        // Events are read as the text is parsed, yet a fault before them in the format wins.
+        // A fault before the events in the format wins, wherever the file puts it.
         {R"({"events": [{"at": -1, "activate": 431}], "apps": [{"name": "TextEdit"}]})",
          "apps[0].pid: missing"},
         {R"({"events": [{"at": 0, "activate": 431}, 7], "until": -1})",

@@ -1,9 +1,6 @@
 // Simulated applications: their element trees, windows and sheets coming and going.
 
-#include <fstream>
-
 #include "platform/sim/accessibility_state.h"
-#include "platform/sim/json_path.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello::sim {
@@ -54,32 +51,17 @@ void addApplication(Pid pid) {
     accessibility().applications[pid] = emptyApplication(pid);
 }
 
-LoadResult loadApplication(Pid pid, const nlohmann::json& application, const std::string& path) {
+LoadResult loadApplication(Pid pid, const ApplicationTree& application) {
     Application app = emptyApplication(pid);
-    bool unresponsive = false;
-    std::string error = loadApplicationKeys(app, application, path, &unresponsive);
+    std::string error = loadApplicationKeys(app, application);
     if (!error.empty()) {
         tearDown(app);
         return {nullptr, error};
     }
     removeApplication(pid);
     accessibility().applications[pid] = app;
-    setUnresponsive(pid, unresponsive);
+    setUnresponsive(pid, application.unresponsive);
     return {app.root, ""};
-}
-
-LoadResult loadApplicationFile(Pid pid, const std::string& file) {
-    std::ifstream stream(file);
-    if (!stream) return {nullptr, file + ": cannot be read"};
-    nlohmann::json application;
-    try {
-        application = nlohmann::json::parse(stream);
-    } catch (const nlohmann::json::exception& error) {
-        return {nullptr, file + ": not valid JSON: " + error.what()};
-    }
-    LoadResult result = loadApplication(pid, application);
-    if (!result) result.error = file + ": " + result.error;
-    return result;
 }
 
 void removeApplication(Pid pid) {
@@ -106,11 +88,10 @@ void startBusySpell(Pid pid) {
     if (Application* app = findApplication(pid)) app->busyUntil = now() + app->pace.busyAfterEvent;
 }
 
-LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path,
-                      const Notifications& notifications) {
+LoadResult openWindow(Pid pid, const ElementTree& window, const Notifications& notifications) {
     Application* app = findApplication(pid);
-    if (!app) return {nullptr, path + ": no application with pid " + std::to_string(pid)};
-    LoadResult result = loadTree(*app, window, path);
+    if (!app) return {nullptr, window.path + ": no application with pid " + std::to_string(pid)};
+    LoadResult result = loadTree(*app, window);
     if (!result) return result;
     append(*app->root, "AXWindows", result.element);
     startBusySpell(pid);
@@ -118,11 +99,11 @@ LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& 
     return result;
 }
 
-LoadResult addSheet(const NodePtr& window, const nlohmann::json& sheet, bool alsoAsWindow,
-                    const std::string& path, const Notifications& notifications) {
+LoadResult addSheet(const NodePtr& window, const ElementTree& sheet, bool alsoAsWindow,
+                    const Notifications& notifications) {
     Application* app = findApplication(window->pid);
-    if (!app || window->destroyed) return {nullptr, path + ": the window is closed"};
-    LoadResult result = loadTree(*app, sheet, path);
+    if (!app || window->destroyed) return {nullptr, sheet.path + ": the window is closed"};
+    LoadResult result = loadTree(*app, sheet);
     if (!result) return result;
     append(*window, "AXChildren", result.element);
     if (alsoAsWindow) append(*app->root, "AXWindows", result.element);
@@ -133,16 +114,15 @@ LoadResult addSheet(const NodePtr& window, const nlohmann::json& sheet, bool als
     return result;
 }
 
-LoadResult appendChildren(const NodePtr& parent, const nlohmann::json& children,
+LoadResult appendChildren(const NodePtr& parent, const std::vector<ElementTree>& children,
                           const std::string& path) {
     Application* app = findApplication(parent->pid);
     if (!app || parent->destroyed) return {nullptr, path + ": the element is gone"};
-    if (!children.is_array()) return {nullptr, path + ": expected an array"};
     // Every child loads before any is appended, so a fault adds nothing.
     const std::size_t before = app->nodes.size();
     NodeList loaded;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const LoadResult result = loadTree(*app, children[i], item(path, i));
+    for (const ElementTree& child : children) {
+        const LoadResult result = loadTree(*app, child);
         if (!result) {
             for (std::size_t n = before; n < app->nodes.size(); ++n) drop(*app, *app->nodes[n]);
             app->nodes.resize(before);

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,9 +53,50 @@ struct LoadResult {
     explicit operator bool() const { return error.empty(); }
 };
 
-// Applications. Loading replaces any application with the same pid. `path` is where the JSON
-// value sits in its document; errors name JSON paths below it.
+// Failures injected into one element (or an application element).
+struct InjectedFaults {
+    std::map<std::string, Fault> reads;  // attribute → how reading it fails
+    AXError write = platform::kAXErrorSuccess;
+    AXError pid = platform::kAXErrorSuccess;
+    bool destroyed = false;
+};
+
+// An element as a file gives it (tests/data/README.md), read into plain values before anything
+// is built. The constructor keeps it from being an aggregate, so a braced JSON literal passed
+// to a loader can only be JSON.
+struct ElementTree {
+    ElementTree() = default;
+
+    std::string path;  // where it sits in its file: its name when it has no id, and fault paths
+    // "#id" in the file: the element with this id, anywhere in the application, stands here;
+    // nothing else is set.
+    std::optional<std::string> reference;
+    std::string id;
+    std::optional<std::string> role;                         // "AXRole"
+    std::optional<std::string> subrole;                      // "AXSubrole"
+    std::optional<std::string> identifier;                   // "AXIdentifier"
+    std::optional<std::string> orientation;                  // "AXOrientation"
+    std::optional<std::variant<double, std::string>> value;  // "AXValue"
+    std::vector<ElementTree> children;                       // "AXChildren"
+    // "AXHorizontalScrollBar": an element, or a number (a value of the wrong kind).
+    std::shared_ptr<const ElementTree> horizontalScrollBar;
+    std::optional<double> horizontalScrollBarNumber;
+    InjectedFaults faults;
+};
+
+// An application as a file gives it: its "AXWindows", its own failures, and whether it answers.
+struct ApplicationTree {
+    ApplicationTree() = default;
+
+    std::vector<ElementTree> windows;
+    InjectedFaults faults;
+    bool unresponsive = false;
+};
+
+// Applications. Loading replaces any application with the same pid; faults name the paths the
+// tree was read from. Each JSON form reads the tree (accessibility_json.h), then loads it.
 void addApplication(Pid pid);
+LoadResult loadApplication(Pid pid, const ApplicationTree& application);
 LoadResult loadApplication(Pid pid, const nlohmann::json& application,
                            const std::string& path = "");
 // As loadApplication; errors start with the file name, e.g. "app.json: windows[0].role: ...".
@@ -84,15 +127,21 @@ using Notifications = std::optional<std::vector<std::string>>;
 // Windows and sheets, each announced to the observers of its application through the main
 // queue, and each starting the application's busy spell. openWindow appends the window to
 // "AXWindows" and delivers "AXWindowCreated".
+LoadResult openWindow(Pid pid, const ElementTree& window,
+                      const Notifications& notifications = std::nullopt);
 LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path = "window",
                       const Notifications& notifications = std::nullopt);
 // Appends the sheet to the window's "AXChildren" and delivers "AXSheetCreated"; with
 // alsoAsWindow the sheet is listed in "AXWindows" as well, announced by "AXWindowCreated" first.
+LoadResult addSheet(const NodePtr& window, const ElementTree& sheet, bool alsoAsWindow,
+                    const Notifications& notifications = std::nullopt);
 LoadResult addSheet(const NodePtr& window, const nlohmann::json& sheet, bool alsoAsWindow,
                     const std::string& path = "sheet",
                     const Notifications& notifications = std::nullopt);
 // Content that arrives after its window: the elements of the `children` array are appended to
 // the element's "AXChildren", announced by nothing. `path` is where the array sits.
+LoadResult appendChildren(const NodePtr& parent, const std::vector<ElementTree>& children,
+                          const std::string& path);
 LoadResult appendChildren(const NodePtr& parent, const nlohmann::json& children,
                           const std::string& path = "children");
 // The window (or sheet) leaves every list; it and the elements in it become invalid.

@@ -114,11 +114,10 @@ void tearDown(Application& app);
 void drop(Application& app, Node& node);
 void append(Node& node, const std::string& attribute, const NodePtr& element);
 
-// Builds the elements of `tree` into app (nothing when it fails); see tests/data/README.md.
-LoadResult loadTree(Application& app, const nlohmann::json& tree, const std::string& path);
-// Builds the application-level keys of `application` into app.
-std::string loadApplicationKeys(Application& app, const nlohmann::json& application,
-                                const std::string& path, bool* unresponsive);
+// Builds the elements of `tree` into app (nothing when it fails).
+LoadResult loadTree(Application& app, const ElementTree& tree);
+// Builds the windows and faults of `application` into app.
+std::string loadApplicationKeys(Application& app, const ApplicationTree& application);
 
 // Queues the notification on the main queue for every observer of pid that listens for it.
 void deliver(Pid pid, const NodePtr& element, const std::string& notification);

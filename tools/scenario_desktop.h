@@ -13,7 +13,7 @@
 
 namespace tarvello::runner {
 
-class Desktop {
+class ScenarioDesktop {
   public:
     struct App {
         AppSetup setup;

@@ -1,8 +1,7 @@
-#include "desktop.h"
+#include "scenario_desktop.h"
 
 #include <algorithm>
 
-#include "json_fields.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/defaults_control.h"
@@ -37,7 +36,7 @@ std::string pidText(Pid pid) {
 
 }  // namespace
 
-std::string Desktop::setUpThrough(const Scenario& scenario) {
+std::string ScenarioDesktop::setUpThrough(const Scenario& scenario) {
     std::string error = setUp(scenario);
     for (const Event& event : scenario.events) {
         if (!error.empty()) break;
@@ -46,7 +45,7 @@ std::string Desktop::setUpThrough(const Scenario& scenario) {
     return error;
 }
 
-std::string Desktop::setUp(const Scenario& scenario) {
+std::string ScenarioDesktop::setUp(const Scenario& scenario) {
     sim::setTrusted(scenario.permission);
     setUpDefaults(scenario.defaults);
     sim::setLoginItemStatus(scenario.loginItem.status);
@@ -63,7 +62,7 @@ std::string Desktop::setUp(const Scenario& scenario) {
     return "";
 }
 
-std::string Desktop::apply(const Event& event) {
+std::string ScenarioDesktop::apply(const Event& event) {
     const std::string path = member(event.path, actionName(event.action));
     return std::visit(sim::Overloaded{
                           [&](const Launch& a) { return launch(a, path); },
@@ -85,15 +84,15 @@ std::string Desktop::apply(const Event& event) {
                       event.action);
 }
 
-std::string Desktop::appName(Pid pid) const {
+std::string ScenarioDesktop::appName(Pid pid) const {
     const auto found = apps_.find(pid);
     const bool named = found != apps_.end() && found->second.setup.name;
     return (named ? *found->second.setup.name : "?") + " (" + pidText(pid) + ")";
 }
 
 // The accessibility side of the application and how its observer registration goes.
-std::string Desktop::load(const AppSetup& setup) {
-    const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility, setup.path);
+std::string ScenarioDesktop::load(const AppSetup& setup) {
+    const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility);
     if (!loaded) return loaded.error;
     sim::setPace(setup.pid, {setup.latency, setup.busyAfterEvent, setup.refuseUntil});
     sim::setObserverCreateResult(setup.pid, setup.observerFails ? platform::kAXErrorFailure : 0);
@@ -106,8 +105,8 @@ std::string Desktop::load(const AppSetup& setup) {
     return "";
 }
 
-const Desktop::App* Desktop::runningApp(Pid pid, const std::string& pidPath,
-                                        std::string& error) const {
+const ScenarioDesktop::App* ScenarioDesktop::runningApp(Pid pid, const std::string& pidPath,
+                                                        std::string& error) const {
     const auto found = apps_.find(pid);
     if (found != apps_.end() && found->second.running) return &found->second;
     error = pidPath + ": no app " + pidText(pid) + " is running";
@@ -115,8 +114,8 @@ const Desktop::App* Desktop::runningApp(Pid pid, const std::string& pidPath,
 }
 
 // The window with that number, while it is open.
-std::string Desktop::window(Pid pid, int number, const std::string& path,
-                            sim::NodePtr& found) const {
+std::string ScenarioDesktop::window(Pid pid, int number, const std::string& path,
+                                    sim::NodePtr& found) const {
     std::string error;
     const App* app = runningApp(pid, member(path, "pid"), error);
     if (!app) return error;
@@ -132,7 +131,7 @@ std::string Desktop::window(Pid pid, int number, const std::string& path,
     return "";
 }
 
-std::string Desktop::launch(const Launch& launch, const std::string& path) {
+std::string ScenarioDesktop::launch(const Launch& launch, const std::string& path) {
     const AppSetup& app = *launch.app;
     const auto found = apps_.find(app.pid);
     if (found != apps_.end() && found->second.running) {
@@ -144,7 +143,7 @@ std::string Desktop::launch(const Launch& launch, const std::string& path) {
 }
 
 // The application ends: `tell` says how the workspace hears of it, then its elements go.
-std::string Desktop::end(Pid pid, const std::string& path, void (*tell)(Pid)) {
+std::string ScenarioDesktop::end(Pid pid, const std::string& path, void (*tell)(Pid)) {
     std::string error;
     if (!runningApp(pid, path, error)) return error;
     apps_[pid].running = false;
@@ -153,38 +152,35 @@ std::string Desktop::end(Pid pid, const std::string& path, void (*tell)(Pid)) {
     return "";
 }
 
-std::string Desktop::terminate(Pid pid, const std::string& path) {
+std::string ScenarioDesktop::terminate(Pid pid, const std::string& path) {
     return end(pid, path, sim::quitApplication);
 }
 
-std::string Desktop::activate(Pid pid, const std::string& path) {
+std::string ScenarioDesktop::activate(Pid pid, const std::string& path) {
     std::string error;
     if (!runningApp(pid, path, error)) return error;
     sim::activateRunningApplication(pid);
     return "";
 }
 
-std::string Desktop::open(const OpenWindow& open, const std::string& path) {
+std::string ScenarioDesktop::open(const OpenWindow& open, const std::string& path) {
     std::string error;
     if (!runningApp(open.pid, member(path, "pid"), error)) return error;
-    const sim::LoadResult loaded =
-        sim::openWindow(open.pid, open.window, member(path, "window"), open.notify);
+    const sim::LoadResult loaded = sim::openWindow(open.pid, *open.window, open.notify);
     if (!loaded) return loaded.error;
     apps_[open.pid].windows.push_back(loaded.element);
     return "";
 }
 
-std::string Desktop::sheet(const AddSheet& sheet, const std::string& path) {
+std::string ScenarioDesktop::sheet(const AddSheet& sheet, const std::string& path) {
     sim::NodePtr target;
     if (std::string error = window(sheet.pid, sheet.window, path, target); !error.empty()) {
         return error;
     }
-    const sim::LoadResult loaded = sim::addSheet(target, sheet.sheet, sheet.alsoWindowCreated,
-                                                 member(path, "sheet"), sheet.notify);
-    return loaded.error;
+    return sim::addSheet(target, *sheet.sheet, sheet.alsoWindowCreated, sheet.notify).error;
 }
 
-std::string Desktop::close(const CloseWindow& close, const std::string& path) {
+std::string ScenarioDesktop::close(const CloseWindow& close, const std::string& path) {
     sim::NodePtr target;
     if (std::string error = window(close.pid, close.window, path, target); !error.empty()) {
         return error;
@@ -193,7 +189,7 @@ std::string Desktop::close(const CloseWindow& close, const std::string& path) {
     return "";
 }
 
-std::string Desktop::set(const SetValue& set, const std::string& path) {
+std::string ScenarioDesktop::set(const SetValue& set, const std::string& path) {
     std::vector<Pid> holders;
     for (const auto& [pid, app] : apps_) {
         const bool named = !set.pid || *set.pid == pid;
@@ -212,18 +208,18 @@ std::string Desktop::set(const SetValue& set, const std::string& path) {
 }
 
 // Gone without a word: the workspace forgets it, and nothing tells the program.
-std::string Desktop::vanish(Pid pid, const std::string& path) {
+std::string ScenarioDesktop::vanish(Pid pid, const std::string& path) {
     return end(pid, path, sim::vanishApplication);
 }
 
-std::string Desktop::unresponsive(const SetUnresponsive& set, const std::string& path) {
+std::string ScenarioDesktop::unresponsive(const SetUnresponsive& set, const std::string& path) {
     std::string error;
     if (!runningApp(set.pid, member(path, "pid"), error)) return error;
     sim::setUnresponsive(set.pid, set.value);
     return "";
 }
 
-std::string Desktop::grow(const Grow& grow, const std::string& path) {
+std::string ScenarioDesktop::grow(const Grow& grow, const std::string& path) {
     std::string error;
     if (!runningApp(grow.pid, member(path, "pid"), error)) return error;
     const sim::NodePtr parent = sim::findElement(grow.pid, grow.id);

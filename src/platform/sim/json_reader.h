@@ -1,8 +1,10 @@
 #pragma once
 
 // Reads a JSON document field by field and names the JSON path of the first fault, as
-// "events[3].sheet.window: expected a whole number 0 or more".
+// "events[3].sheet.window: expected a whole number 0 or more". Every reader of the simulated
+// desktop's files (scenarios, element trees) reports through it.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -11,23 +13,30 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/json_path.h"
+namespace tarvello::sim {
 
-namespace tarvello::runner {
+// Input nested deeper than this many levels is refused, because every reader recurses: a real
+// panel is about 15 elements (30 levels of JSON) deep.
+inline constexpr int kNestingLimit = 256;
 
-using nlohmann::json;
+// "a.b" (or "b" at the top).
+inline std::string member(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 
-using sim::item;
-using sim::member;
-
-// The longest virtual time a scenario may name: a run's cost follows its timers, not its events.
-inline constexpr double kLongestTime = 86400.0;
+// "a[3]".
+inline std::string item(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
 
 // Keeps the first fault only, so a caller reads every field without checks and looks once at
 // the end. A read at a path where a field is absent leaves the output as it was.
 class FieldReader {
   public:
+    using json = nlohmann::json;
+
     bool ok() const { return error_.empty(); }
+    // "path: what is wrong", or "what is wrong" at the top of the document.
     const std::string& error() const { return error_; }
     // Always false, so a reader can `return fail(...)`.
     bool fail(const std::string& path, const std::string& what);
@@ -39,8 +48,6 @@ class FieldReader {
 
     void boolean(const json& object, const char* key, const std::string& path, bool& out);
     void integer(const json& object, const char* key, const std::string& path, int& out);
-    // A number of seconds from 0 to kLongestTime.
-    void seconds(const json& object, const char* key, const std::string& path, double& out);
     void number(const json& object, const char* key, const std::string& path, double& out);
     void string(const json& object, const char* key, const std::string& path, std::string& out);
     // A string, or null for none.
@@ -60,4 +67,4 @@ class FieldReader {
     std::string error_;
 };
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::sim

@@ -1,11 +1,10 @@
-#include "json_fields.h"
+#include "platform/sim/json_reader.h"
 
-#include <cmath>
 #include <limits>
 
-#include "text_format.h"
+namespace tarvello::sim {
 
-namespace tarvello::runner {
+using nlohmann::json;
 
 bool FieldReader::fail(const std::string& path, const std::string& what) {
     if (error_.empty()) error_ = path.empty() ? what : path + ": " + what;
@@ -38,8 +37,8 @@ std::optional<std::int64_t> FieldReader::integer(const json& value, const std::s
                                                  std::int64_t min, std::int64_t max,
                                                  const std::string& expected) {
     const bool whole = value.is_number_integer() && !value.is_number_unsigned();
-    const bool wholeUnsigned =
-        value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max);
+    const bool wholeUnsigned = value.is_number_unsigned() && max >= 0 &&
+                               value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max);
     if (wholeUnsigned) return static_cast<std::int64_t>(value.get<std::uint64_t>());
     if (whole && value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max) {
         return value.get<std::int64_t>();
@@ -66,22 +65,6 @@ void FieldReader::integer(const json& object, const char* key, const std::string
     if (auto read = integer(object[key], member(path, key), min, max, "a whole number")) {
         out = static_cast<int>(*read);
     }
-}
-
-void FieldReader::seconds(const json& object, const char* key, const std::string& path,
-                          double& out) {
-    if (!object.contains(key)) return;
-    const json& value = object[key];
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
-        fail(member(path, key), "expected a time in seconds, 0 or more");
-        return;
-    }
-    if (value.get<double>() > kLongestTime) {
-        fail(member(path, key),
-             "expected a time of at most " + decimal(kLongestTime) + " seconds (one day)");
-        return;
-    }
-    out = value.get<double>();
 }
 
 void FieldReader::number(const json& object, const char* key, const std::string& path,
@@ -129,4 +112,4 @@ void FieldReader::strings(const json& object, const char* key, const std::string
     if (ok()) out = std::move(read);
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::sim
