@@ -1,0 +1,129 @@
+// A Save sheet announced in an application with many document windows: the requests each of its
+// two notifications' series of checks makes, and the virtual time from the sheet to its write,
+// with requests that cost nothing and with 1 ms each.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sim/accessibility_sim.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/permission_sim.h"
+#include "platform/sim/scheduler.h"
+#include "platform/sim/workspace_sim.h"
+#include "platform/sim/world.h"
+#include "watcher/watcher.h"
+
+namespace {
+
+using namespace tarvello;
+
+constexpr platform::Pid kEditor = 900;
+// The sheet appears this long after the start, once the checks of the attach have run.
+constexpr double kSheetAt = 20.0;
+
+void resetAll() {
+    Watcher::resetShared();
+    sim::resetWorld();
+}
+
+nlohmann::json realSaveSheet() {
+    std::ifstream file(std::string(TARVELLO_SOURCE_DIR) +
+                       "/tests/data/dialogs/save-sheet-real.json");
+    const nlohmann::json children = nlohmann::json::parse(file)["windows"][0]["children"];
+    const auto sheet = std::find_if(children.begin(), children.end(), [](const auto& child) {
+        return child.value("role", "") == "AXSheet";
+    });
+    return *sheet;
+}
+
+// An ordinary document window with six top-level children.
+nlohmann::json documentWindow() {
+    const nlohmann::json text = {
+        {"role", "AXScrollArea"},
+        {"children",
+         {{{"role", "AXTextArea"}, {"value", "text"}},
+          {{"role", "AXScrollBar"}, {"orientation", "AXVerticalOrientation"}, {"value", 0.0}}}}};
+    return {{"role", "AXWindow"},
+            {"subrole", "AXStandardWindow"},
+            {"children",
+             {text,
+              {{"role", "AXButton"}, {"subrole", "AXCloseButton"}},
+              {{"role", "AXButton"}, {"subrole", "AXFullScreenButton"}},
+              {{"role", "AXButton"}, {"subrole", "AXMinimizeButton"}},
+              {{"role", "AXToolbar"}},
+              {{"role", "AXStaticText"}, {"value", "Letter.rtf"}}}}};
+}
+
+struct EventFigures {
+    std::vector<std::size_t> requestsPerSeries;  // in the order the series began
+    double toWrite = -1.0;                       // seconds from the sheet to its first write
+};
+
+// The sheet opens on the first window, announced by "AXWindowCreated" and "AXSheetCreated";
+// both series of checks run to their end.
+EventFigures announceSheet(const nlohmann::json& sheet) {
+    std::map<std::uint64_t, std::size_t> requests;
+    std::vector<std::uint64_t> order;
+    sim::setRequestListener([&](const sim::Request&) {
+        if (sim::currentQueueLabel() != "Tarvello.ax") return;
+        const std::uint64_t origin = sim::currentTaskOrigin();
+        if (!requests.contains(origin)) order.push_back(origin);
+        ++requests[origin];
+    });
+    sim::clearLogs();
+    const double shown = sim::now();
+    const sim::LoadResult opened = sim::addSheet(sim::windowsOf(kEditor).front(), sheet, true);
+    // Until five seconds pass without a request: with slow requests the ten checks queue up,
+    // and one check takes a few seconds at most.
+    std::size_t seen = 0;
+    do {
+        seen = sim::requestCount();
+        sim::runFor(5.0);
+    } while (sim::requestCount() != seen);
+    sim::setRequestListener(nullptr);
+    EventFigures figures;
+    for (const std::uint64_t origin : order) figures.requestsPerSeries.push_back(requests[origin]);
+    for (const sim::Write& write : sim::writes()) {
+        if (write.result == platform::kAXErrorSuccess) {
+            figures.toWrite = write.time - shown;
+            break;
+        }
+    }
+    sim::closeWindow(opened.element);
+    return figures;
+}
+
+void saveSheetAmongWindows(benchmark::State& state) {
+    resetAll();
+    const auto windows = static_cast<int>(state.range(0));
+    const double latency = static_cast<double>(state.range(1)) / 1000.0;
+    sim::setTrusted(true);
+    sim::addApplication(kEditor);
+    sim::setPace(kEditor, {latency, 0.0, 0.0});
+    sim::setRunningApplications({{kEditor, "/Applications/TextEdit.app", 0, "TextEdit"}});
+    for (int i = 0; i < windows; ++i) sim::openWindow(kEditor, documentWindow());
+    Watcher::shared().start();
+    sim::runUntil(kSheetAt);
+    const nlohmann::json sheet = realSaveSheet();
+    EventFigures figures;
+    for (auto _ : state) figures = announceSheet(sheet);
+    for (std::size_t i = 0; i < figures.requestsPerSeries.size(); ++i) {
+        state.counters["requests " + std::to_string(i + 1)] =
+            static_cast<double>(figures.requestsPerSeries[i]);
+    }
+    state.counters["ms to write"] = figures.toWrite * 1000.0;
+    resetAll();
+}
+
+}  // namespace
+
+BENCHMARK(saveSheetAmongWindows)
+    ->ArgsProduct({{1, 10, 50, 200}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
