@@ -114,6 +114,8 @@ TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
                                    {"errors", {{"AXWindows", "wrongType"}}}};
     json twice = sheet(columnBrowser());
     twice["id"] = "sheet";
+    json twiceFailing = sheet(columnBrowser("bar", 0.0, {{"write", -25204}}));
+    twiceFailing["id"] = "sheet";
     json wrongSubrole = dialog(columnBrowser());
     wrongSubrole["errors"] = {{"AXSubrole", "wrongType"}};
     json unreadableIdentifier = dialog(columnBrowser());
@@ -149,6 +151,10 @@ TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
          {}},
         {"a sheet listed as a window", app({sheet(columnBrowser())}), true, {"bar"}},
         {"a sheet reached twice is written once", app({window({twice}), "#sheet"}), true, {"bar"}},
+        {"a sheet reached twice is tried once when the write fails",
+         app({window({twiceFailing}), "#sheet"}),
+         false,
+         {"bar"}},
         {"two dialogs are both written",
          app({dialog(columnBrowser("first")), window({sheet(columnBrowser("second"))})}),
          true,
@@ -297,8 +303,8 @@ TEST_F(AccessibilityTest, EachCallAsksEachAttributeOnceAndTheValueAfresh) {
     const std::vector<sim::Request> first = sim::requests();
     const Asked asked = askedOf(first);
     expectEachAskedOnceButTheValue(asked);
-    // The second pass over the sheet must see the value the first one wrote.
-    EXPECT_EQ(asked.at({"bar", "AXValue"}), 2);
+    // The sheet met as a window and as its window's child is searched once.
+    EXPECT_EQ(asked.at({"bar", "AXValue"}), 1);
     EXPECT_EQ(asked.at({"shared", "AXRole"}), 1);
 
     // Nothing carries over to the next call: it asks everything again.
