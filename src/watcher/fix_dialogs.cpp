@@ -118,8 +118,7 @@ class DialogFix {
     // Fixes what the notified element is or holds: a window with its sheets, a sheet alone (its
     // own sheets are no candidates among the windows either). An element whose role cannot be
     // read costs that one request: when the application did not answer in time, the check ends
-    // there, as it ends when the windows cannot be read; otherwise the windows are read as they
-    // would have been without it.
+    // there, as it ends when the windows cannot be read; otherwise the windows come next.
     bool fixNotified(const Element& notified) {
         traceFix(FixStep::notified, notified);
         platform::Value role;
@@ -128,8 +127,9 @@ class DialogFix {
             unanswered_ = true;
             return false;
         }
-        if (!std::holds_alternative<std::string>(role)) return false;
+        const bool readable = std::holds_alternative<std::string>(role);
         answers_.remember(notified, "AXRole", std::move(role));
+        if (!readable) return false;
         return fixEach(candidatesOf(notified, !isSheet(notified)));
     }
 
