@@ -113,9 +113,10 @@ void saveSheetAmongWindows(benchmark::State& state) {
     const nlohmann::json sheet = realSaveSheet();
     EventFigures figures;
     for (auto _ : state) figures = announceSheet(sheet);
-    for (std::size_t i = 0; i < figures.requestsPerSeries.size(); ++i) {
-        state.counters["requests " + std::to_string(i + 1)] =
-            static_cast<double>(figures.requestsPerSeries[i]);
+    // The series begin in the order the notifications come.
+    const char* const series[] = {"requests, AXWindowCreated", "requests, AXSheetCreated"};
+    for (std::size_t i = 0; i < figures.requestsPerSeries.size() && i < 2; ++i) {
+        state.counters[series[i]] = static_cast<double>(figures.requestsPerSeries[i]);
     }
     state.counters["ms to write"] = figures.toWrite * 1000.0;
     resetAll();
