@@ -104,7 +104,6 @@ bool moveToRightEdge(const Element& bar, const platform::Value& value) {
     return result == platform::kAXErrorSuccess;
 }
 
-
 using ElementSet = std::unordered_set<Element, platform::ElementHash, platform::SameElement>;
 
 // One call of the fix: its answers, the candidates it has met, and where its browser search has
@@ -142,7 +141,8 @@ class DialogFix {
         if (!windowList) return false;
         ElementList candidates;
         for (const Element& window : *windowList) {
-            for (Element& candidate : candidatesOf(window)) candidates.push_back(std::move(candidate));
+            for (Element& candidate : candidatesOf(window))
+                candidates.push_back(std::move(candidate));
         }
         return fixEach(candidates);
     }

@@ -71,9 +71,8 @@ void observerCallback(const platform::Observer&, const platform::Element& elemen
         pid = 0;
         notified = {};
     }
-    platform::mainQueueAsync([pid, notified = std::move(notified)] {
-        Watcher::shared().scheduleChecks(pid, notified);
-    });
+    platform::mainQueueAsync(
+        [pid, notified = std::move(notified)] { Watcher::shared().scheduleChecks(pid, notified); });
 }
 
 template <typename Value>

@@ -79,7 +79,8 @@ Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, Fix fix,
     setUp(tree, application);
     platform::Element element;
     // An element no window leads to is not in the application: the fix gets an empty handle.
-    const sim::NodePtr node = notified ? sim::findElement(kPid, fuzz::elementId(*notified)) : nullptr;
+    const sim::NodePtr node =
+        notified ? sim::findElement(kPid, fuzz::elementId(*notified)) : nullptr;
     if (node) element = sim::elementFor(node);
     const long before = sim::liveHandles().total();
     Run run;
@@ -174,8 +175,7 @@ Run compareRuns(const fuzz::Tree& tree, const nlohmann::json& application,
                 std::optional<std::size_t> notified) {
     const Run steps = runOn(tree, application, reference::fixDialogs,
                             reference::fixDialogsStartingWith, notified);
-    const Run program =
-        runOn(tree, application, fixDialogs, fixDialogsStartingWith, notified);
+    const Run program = runOn(tree, application, fixDialogs, fixDialogsStartingWith, notified);
     if (program.handlesLeft != 0) {
         violation(std::to_string(program.handlesLeft) + " handles left", tree);
     }
@@ -222,8 +222,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool evenPace = !tree.pace || tree.pace->busyAfterEvent == 0.0;
     if (!aWindow || !evenPace) return 0;
     if (sortedWrites(first) != sortedWrites(full) || first.fixed != full.fixed) {
-        violation("starting with " + fuzz::elementId(notified) + " wrote otherwise than the full scan",
-                  tree);
+        violation(
+            "starting with " + fuzz::elementId(notified) + " wrote otherwise than the full scan",
+            tree);
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The dialog fix step by step, every read made where the steps make it and nothing shared
-// between reads, each candidate fixed once. Tests hold the program's fixDialogs to it: whatever the program does to ask
-// less, it must write and return what this does.
+// between reads, each candidate fixed once. Tests hold the program's fixDialogs to it: whatever the
+// program does to ask less, it must write and return what this does.
 
 #include "platform/accessibility.h"
 

@@ -402,8 +402,7 @@ FixRun runFix(const json& application, const std::string& notified = "",
     } else if (notified == closed) {
         run.fixed = fixDialogsStartingWith(kPid, closedElement);
     } else {
-        run.fixed =
-            fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, notified)));
+        run.fixed = fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, notified)));
     }
     run.written = writtenElements();
     run.requests = sim::requests();
