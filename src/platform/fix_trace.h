@@ -9,7 +9,7 @@
 namespace tarvello::platform {
 
 enum class FixStep {
-    notified,  // the element a notification names, looked at before the windows
+    notified,  // the element a notification names, readable, looked at before the windows
     // A window and why it is a candidate (or not).
     windowIsSheet,             // its role is "AXSheet"
     windowHasPanelIdentifier,  // its identifier names an Open or Save panel

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "platform/fix_trace.h"
@@ -119,7 +120,6 @@ class DialogFix {
     // read costs that one request: when the application did not answer in time, the check ends
     // there, as it ends when the windows cannot be read; otherwise the windows come next.
     bool fixNotified(const Element& notified) {
-        traceFix(FixStep::notified, notified);
         platform::Value role;
         if (platform::copyAttributeValue(notified, "AXRole", &role) ==
             platform::kAXErrorCannotComplete) {
@@ -129,6 +129,7 @@ class DialogFix {
         const bool readable = std::holds_alternative<std::string>(role);
         answers_.remember(notified, "AXRole", std::move(role));
         if (!readable) return false;
+        traceFix(FixStep::notified, notified);
         return fixEach(candidatesOf(notified, !isSheet(notified)));
     }
 

@@ -470,6 +470,28 @@ TEST_F(AccessibilityTest, TheNotifiedElementsDialogsComeFirstWithTheFullScansWri
     }
 }
 
+// What tarvello-sim --explain reads: the candidates that came from the notification follow its
+// step, and only the full scan's windows come after "AXWindows".
+TEST_F(AccessibilityTest, TheTraceTellsTheNotifiedElementFromTheWindows) {
+    json application = app({window({}), sheet(columnBrowser())});
+    application["windows"][1]["id"] = "sheet";
+    load(kPid, application);
+    sim::recordFixTrace(true);
+    EXPECT_TRUE(fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, "sheet"))));
+    std::vector<std::pair<platform::FixStep, std::string>> steps;
+    // The steps that find candidates and begin their searches come first in FixStep.
+    for (const sim::FixTraceEntry& entry : sim::fixTrace()) {
+        if (entry.step <= platform::FixStep::candidate)
+            steps.emplace_back(entry.step, entry.element);
+    }
+    using platform::FixStep;
+    const std::vector<std::pair<FixStep, std::string>> expected = {
+        {FixStep::notified, "sheet"},      {FixStep::windowIsSheet, "sheet"},
+        {FixStep::candidate, "sheet"},     {FixStep::windowIsNoFileDialog, "windows[0]"},
+        {FixStep::windowIsSheet, "sheet"}, {FixStep::candidateAgain, "sheet"}};
+    EXPECT_EQ(steps, expected);
+}
+
 // As when the windows cannot be read: the application gets one request and no more.
 TEST_F(AccessibilityTest, ANotifiedElementThatDoesNotAnswerEndsTheCall) {
     json application = app({sheet(columnBrowser())});
