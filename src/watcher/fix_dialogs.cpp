@@ -114,6 +114,9 @@ class DialogFix {
     explicit DialogFix(Pid pid) : application_(platform::createApplication(pid)) {
         platform::setMessagingTimeout(application_, kMessagingTimeout);
     }
+    // One call's state: a copy would be a second call that shares none of it.
+    DialogFix(const DialogFix&) = delete;
+    DialogFix& operator=(const DialogFix&) = delete;
 
     // Fixes what the notified element is or holds: a window with its sheets, a sheet alone (its
     // own sheets are no candidates among the windows either). An element whose role cannot be
