@@ -1,5 +1,7 @@
 #include "explain.h"
 
+#include <utility>
+
 #include "platform/sim/fix_trace_control.h"
 #include "platform/sim/world.h"
 #include "scenario.h"
@@ -44,20 +46,30 @@ class TraceReader {
 
     void read(const sim::FixTraceEntry& entry) {
         switch (entry.step) {
+            case FixStep::notified:
+                notified_ = true;
+                return;
             case FixStep::windowIsSheet:
             case FixStep::windowHasPanelIdentifier:
             case FixStep::windowIsDialog:
             case FixStep::windowIsNoFileDialog:
+                // Only the notified element's own test and sheets come from the notification.
+                fromNotification_ = std::exchange(notified_, false);
                 run_.windows.push_back({entry.element, entry.step, {}});
                 if (entry.step != FixStep::windowIsNoFileDialog) {
-                    found_.push_back(found("window", reasonOf(entry.step), entry.element));
+                    add(found("window", reasonOf(entry.step), entry.element));
                 }
                 return;
             case FixStep::sheetOfWindow:
                 if (!run_.windows.empty()) run_.windows.back().sheets.push_back(entry.element);
-                found_.push_back(found("sheet", "sheet", entry.element));
+                add(found("sheet", "sheet", entry.element));
+                return;
+            case FixStep::candidateAgain:
+                // Met before in this run: it is searched once, as the first one found.
+                if (!found_.empty()) found_.pop_back();
                 return;
             case FixStep::candidate:
+                fromNotification_ = false;
                 run_.candidates.push_back(
                     next_ < found_.size() ? found_[next_] : found("window", "", entry.element));
                 ++next_;
@@ -68,6 +80,11 @@ class TraceReader {
     }
 
   private:
+    void add(Candidate candidate) {
+        candidate.notified = fromNotification_;
+        found_.push_back(std::move(candidate));
+    }
+
     static void readSearch(Candidate& candidate, const sim::FixTraceEntry& entry) {
         switch (entry.step) {
             case FixStep::pruned:
@@ -103,6 +120,8 @@ class TraceReader {
     ApplicationRun& run_;
     std::vector<Candidate> found_;
     std::size_t next_ = 0;
+    bool notified_ = false;
+    bool fromNotification_ = false;
 };
 
 ApplicationRun runFix(Pid pid) {

@@ -29,6 +29,7 @@ struct Candidate {
     std::string kind;    // "window" or "sheet"
     std::string reason;  // "sheet", "identifier" or "subrole"
     std::string element;
+    bool notified = false;  // the element a notification named, or one of its sheets
     std::optional<int> browserLevel;
     std::string browser;
     std::vector<std::string> pruned;   // lists, outlines and tables not searched below

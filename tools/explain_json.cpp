@@ -44,14 +44,16 @@ json candidateJson(const Candidate& candidate) {
     // JSON has no NaN: a value that is not a number is null, as is one never read.
     json value = nullptr;
     if (candidate.value && !std::isnan(*candidate.value)) value = *candidate.value;
-    return {{"kind", candidate.kind},
-            {"reason", candidate.reason},
-            {"path", candidate.element},
-            {"browser", browser},
-            {"pruned", candidate.pruned},
-            {"scrollBar", scrollBar},
-            {"value", value},
-            {"decision", decisionName(candidate.decision)}};
+    json described = {{"kind", candidate.kind},
+                      {"reason", candidate.reason},
+                      {"path", candidate.element},
+                      {"browser", browser},
+                      {"pruned", candidate.pruned},
+                      {"scrollBar", scrollBar},
+                      {"value", value},
+                      {"decision", decisionName(candidate.decision)}};
+    if (candidate.notified) described["notified"] = true;
+    return described;
 }
 
 }  // namespace

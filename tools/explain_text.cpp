@@ -103,7 +103,7 @@ void printDecision(const Candidate& candidate, std::ostream& out) {
 
 void printCandidate(const Candidate& candidate, std::size_t number, std::ostream& out) {
     out << "  Candidate " << number << ": the " << candidate.kind << " " << candidate.element
-        << "\n";
+        << (candidate.notified ? ", from the notification, before the windows" : "") << "\n";
     printBrowser(candidate, out);
     if (!candidate.browserLevel) return;
     printScrollBar(candidate, out);

@@ -9,12 +9,14 @@
 namespace tarvello::platform {
 
 enum class FixStep {
+    notified,  // the element a notification names, readable, looked at before the windows
     // A window and why it is a candidate (or not).
     windowIsSheet,             // its role is "AXSheet"
     windowHasPanelIdentifier,  // its identifier names an Open or Save panel
     windowIsDialog,            // its subrole is "AXDialog"
     windowIsNoFileDialog,      // none of these
     sheetOfWindow,             // a child of a window with the role "AXSheet": a candidate
+    candidateAgain,            // the window or sheet just named is a candidate already
     // The search in one candidate, in order.
     candidate,               // the candidate whose search begins
     pruned,                  // an "AXList", "AXOutline" or "AXTable": nothing below is searched

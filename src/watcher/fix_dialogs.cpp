@@ -1,9 +1,12 @@
 #include "watcher/fix_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "platform/fix_trace.h"
@@ -29,6 +32,9 @@ constexpr int kDeepestSearchedLevel = 7;
 class Answers {
   public:
     const platform::Value& read(const Element& element, const std::string& attribute);
+    void remember(const Element& element, const std::string& attribute, platform::Value value) {
+        values_[element].insert_or_assign(attribute, std::move(value));
+    }
 
   private:
     std::unordered_map<Element, std::map<std::string, platform::Value>, platform::ElementHash,
@@ -79,22 +85,6 @@ FixStep fileDialogTest(Answers& answers, const Element& element) {
                                                                  : FixStep::windowIsNoFileDialog;
 }
 
-// Collects the file dialogs among the windows and every window's sheets, in order.
-ElementList candidatesAmong(Answers& answers, const ElementList& windows) {
-    ElementList candidates;
-    for (const Element& window : windows) {
-        const FixStep test = fileDialogTest(answers, window);
-        traceFix(test, window);
-        if (test != FixStep::windowIsNoFileDialog) candidates.push_back(window);
-        for (const Element& child : childrenOf(answers, window)) {
-            if (roleOf(answers, child) != "AXSheet") continue;
-            traceFix(FixStep::sheetOfWindow, child);
-            candidates.push_back(child);
-        }
-    }
-    return candidates;
-}
-
 // Writes the right edge unless the bar's value is there already or is no number; true when
 // the write took.
 bool moveToRightEdge(const Element& bar, const platform::Value& value) {
@@ -115,79 +105,180 @@ bool moveToRightEdge(const Element& bar, const platform::Value& value) {
     return result == platform::kAXErrorSuccess;
 }
 
-// The first "AXBrowser" at or below element, searched depth-first; empty when there is none.
-Element findBrowser(Answers& answers, const Element& element, int depth) {
-    const std::string role = roleOf(answers, element);
-    if (role == "AXBrowser") {
-        traceFix(FixStep::browser, element, depth);
-        return element;
+using ElementSet = std::unordered_set<Element, platform::ElementHash, platform::SameElement>;
+
+// One call of the fix: its answers, the candidates it has met, and where its browser search has
+// already come up empty.
+class DialogFix {
+  public:
+    explicit DialogFix(Pid pid) : application_(platform::createApplication(pid)) {
+        platform::setMessagingTimeout(application_, kMessagingTimeout);
     }
-    if (depth > kDeepestSearchedLevel) {
-        traceFix(FixStep::deepestLevel, element, depth);
+    // One call's state: a copy would be a second call that shares none of it.
+    DialogFix(const DialogFix&) = delete;
+    DialogFix& operator=(const DialogFix&) = delete;
+
+    // Fixes what the notified element is or holds: a window with its sheets, a sheet alone (its
+    // own sheets are no candidates among the windows either). An element whose role cannot be
+    // read costs that one request: when the application did not answer in time, the check ends
+    // there, as it ends when the windows cannot be read; otherwise the windows come next.
+    bool fixNotified(const Element& notified) {
+        platform::Value role;
+        if (platform::copyAttributeValue(notified, "AXRole", &role) ==
+            platform::kAXErrorCannotComplete) {
+            unanswered_ = true;
+            return false;
+        }
+        const bool readable = std::holds_alternative<std::string>(role);
+        answers_.remember(notified, "AXRole", std::move(role));
+        if (!readable) return false;
+        traceFix(FixStep::notified, notified);
+        return fixEach(candidatesOf(notified, !isSheet(notified)));
+    }
+
+    bool unanswered() const { return unanswered_; }
+
+    // Reads every window first and then fixes the candidates among them not fixed before.
+    bool fixWindows() {
+        const platform::Value windows = platform::copyAttributeValue(application_, "AXWindows");
+        const ElementList* windowList = std::get_if<ElementList>(&windows);
+        if (!windowList) return false;
+        ElementList candidates;
+        for (const Element& window : *windowList) {
+            for (Element& candidate : candidatesOf(window))
+                candidates.push_back(std::move(candidate));
+        }
+        return fixEach(candidates);
+    }
+
+  private:
+    bool isSheet(const Element& element) { return roleOf(answers_, element) == "AXSheet"; }
+
+    // The window if it is a file dialog, then its sheets unless told not to look; each
+    // candidate only the first time the call meets it, so a sheet that is both a window and its
+    // window's child is fixed once.
+    ElementList candidatesOf(const Element& window, bool withSheets = true) {
+        ElementList candidates;
+        const auto add = [&](const Element& candidate) {
+            if (met_.insert(candidate).second) {
+                candidates.push_back(candidate);
+            } else {
+                traceFix(FixStep::candidateAgain, candidate);
+            }
+        };
+        const FixStep test = fileDialogTest(answers_, window);
+        traceFix(test, window);
+        if (test != FixStep::windowIsNoFileDialog) add(window);
+        if (!withSheets) return candidates;
+        for (const Element& child : childrenOf(answers_, window)) {
+            if (!isSheet(child)) continue;
+            traceFix(FixStep::sheetOfWindow, child);
+            add(child);
+        }
+        return candidates;
+    }
+
+    bool fixEach(const ElementList& candidates) {
+        bool fixed = false;
+        for (const Element& candidate : candidates) {
+            if (scrollToRightEdge(candidate)) fixed = true;
+        }
+        return fixed;
+    }
+
+    // True when the candidate's browser was scrolled to its right edge by this call.
+    bool scrollToRightEdge(const Element& candidate) {
+        traceFix(FixStep::candidate, candidate);
+        Element browser = findBrowser(candidate, 0);
+        if (!browser) {
+            traceFix(FixStep::noBrowser, candidate);
+            return false;
+        }
+        Element bar = horizontalScrollBar(browser);
+        if (!bar) {
+            traceFix(FixStep::noScrollBar, browser);
+            return false;
+        }
+        // Asked afresh each time: an earlier candidate of this call may share the browser and
+        // have just written it.
+        return moveToRightEdge(bar, platform::copyAttributeValue(bar, "AXValue"));
+    }
+
+    // The first "AXBrowser" at or below element, searched depth-first; empty when there is none.
+    // An element whose search came up empty from some level comes up empty again from there or
+    // deeper, so an application that lists an element in several places, or an ancestor among
+    // its children, costs a search per element and level at most, not one per path.
+    Element findBrowser(const Element& element, int depth) {
+        const auto known = emptyFrom_.find(element);
+        if (known != emptyFrom_.end() && known->second <= depth) return {};
+        Element browser = browserAt(element, depth);
+        if (!browser) {
+            int& level = emptyFrom_.try_emplace(element, depth).first->second;
+            level = std::min(level, depth);
+        }
+        return browser;
+    }
+
+    Element browserAt(const Element& element, int depth) {
+        const std::string role = roleOf(answers_, element);
+        if (role == "AXBrowser") {
+            traceFix(FixStep::browser, element, depth);
+            return element;
+        }
+        if (depth > kDeepestSearchedLevel) {
+            traceFix(FixStep::deepestLevel, element, depth);
+            return {};
+        }
+        if (role == "AXList" || role == "AXOutline" || role == "AXTable") {
+            traceFix(FixStep::pruned, element);
+            return {};
+        }
+        for (const Element& child : childrenOf(answers_, element)) {
+            Element browser = findBrowser(child, depth + 1);
+            if (browser) return browser;
+        }
         return {};
     }
-    if (role == "AXList" || role == "AXOutline" || role == "AXTable") {
-        traceFix(FixStep::pruned, element);
+
+    // The browser's horizontal scroll bar; empty when there is none. A scroll area listed twice
+    // is looked into once.
+    Element horizontalScrollBar(const Element& browser) {
+        ElementSet seen;
+        for (const Element& area : childrenOf(answers_, browser)) {
+            if (roleOf(answers_, area) != "AXScrollArea" || !seen.insert(area).second) continue;
+            traceFix(FixStep::scrollArea, area);
+            const platform::Value& attribute = answers_.read(area, "AXHorizontalScrollBar");
+            if (const Element* bar = std::get_if<Element>(&attribute)) {
+                traceFix(FixStep::scrollBarByAttribute, *bar);
+                return *bar;
+            }
+            for (const Element& child : childrenOf(answers_, area)) {
+                if (!isHorizontalScrollBar(answers_, child)) continue;
+                traceFix(FixStep::scrollBarByOrientation, child);
+                return child;
+            }
+        }
         return {};
     }
-    for (const Element& child : childrenOf(answers, element)) {
-        Element browser = findBrowser(answers, child, depth + 1);
-        if (browser) return browser;
-    }
-    return {};
-}
 
-// The browser's horizontal scroll bar; empty when there is none.
-Element horizontalScrollBar(Answers& answers, const Element& browser) {
-    for (const Element& area : childrenOf(answers, browser)) {
-        if (roleOf(answers, area) != "AXScrollArea") continue;
-        traceFix(FixStep::scrollArea, area);
-        const platform::Value& attribute = answers.read(area, "AXHorizontalScrollBar");
-        if (const Element* bar = std::get_if<Element>(&attribute)) {
-            traceFix(FixStep::scrollBarByAttribute, *bar);
-            return *bar;
-        }
-        for (const Element& child : childrenOf(answers, area)) {
-            if (!isHorizontalScrollBar(answers, child)) continue;
-            traceFix(FixStep::scrollBarByOrientation, child);
-            return child;
-        }
-    }
-    return {};
-}
-
-// True when the candidate's browser was scrolled to its right edge by this call.
-bool scrollToRightEdge(Answers& answers, const Element& candidate) {
-    traceFix(FixStep::candidate, candidate);
-    Element browser = findBrowser(answers, candidate, 0);
-    if (!browser) {
-        traceFix(FixStep::noBrowser, candidate);
-        return false;
-    }
-    Element bar = horizontalScrollBar(answers, browser);
-    if (!bar) {
-        traceFix(FixStep::noScrollBar, browser);
-        return false;
-    }
-    // Asked afresh each time: an earlier candidate of this call may be the same dialog and
-    // have just written it.
-    return moveToRightEdge(bar, platform::copyAttributeValue(bar, "AXValue"));
-}
+    Element application_;
+    Answers answers_;
+    ElementSet met_;
+    bool unanswered_ = false;
+    std::unordered_map<Element, int, platform::ElementHash, platform::SameElement> emptyFrom_;
+};
 
 }  // namespace
 
 bool fixDialogs(Pid pid) {
-    Element application = platform::createApplication(pid);
-    platform::setMessagingTimeout(application, kMessagingTimeout);
-    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
-    const ElementList* windowList = std::get_if<ElementList>(&windows);
-    if (!windowList) return false;
-    Answers answers;
-    bool fixed = false;
-    for (const Element& candidate : candidatesAmong(answers, *windowList)) {
-        if (scrollToRightEdge(answers, candidate)) fixed = true;
-    }
-    return fixed;
+    return DialogFix(pid).fixWindows();
+}
+
+bool fixDialogsStartingWith(Pid pid, const Element& notified) {
+    DialogFix fix(pid);
+    const bool fixedFirst = fix.fixNotified(notified);
+    if (fix.unanswered()) return false;
+    return fix.fixWindows() || fixedFirst;
 }
 
 }  // namespace tarvello

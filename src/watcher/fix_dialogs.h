@@ -17,5 +17,9 @@ inline constexpr float kMessagingTimeout = 0.25f;
 
 // Scrolls every file dialog of pid in column view to its right edge; true when a write took.
 bool fixDialogs(Pid pid);
+// The same fix with the dialogs that `notified` is or holds first, before the windows are read:
+// the element a notification names is most often the new dialog itself, and the user waits on
+// it while the others are read. The writes and the result are those of fixDialogs.
+bool fixDialogsStartingWith(Pid pid, const Element& notified);
 
 }  // namespace tarvello

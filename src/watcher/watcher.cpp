@@ -60,12 +60,19 @@ void printAttach(const RunningApplication& application, bool ok) {
     platform::flushStandardOutput();
 }
 
-// A new window and a new sheet are handled alike; the callback returns at once.
+// A new window and a new sheet are handled alike; the callback returns at once. The checks look
+// at the new element first, unless its pid cannot be read: then it is not known to belong to
+// the application they fix.
 void observerCallback(const platform::Observer&, const platform::Element& element,
                       const std::string&, void*) {
     Pid pid = 0;
-    if (platform::uiElementGetPid(element, &pid) != platform::kAXErrorSuccess) pid = 0;
-    platform::mainQueueAsync([pid] { Watcher::shared().scheduleChecks(pid); });
+    platform::Element notified = element;
+    if (platform::uiElementGetPid(element, &pid) != platform::kAXErrorSuccess) {
+        pid = 0;
+        notified = {};
+    }
+    platform::mainQueueAsync(
+        [pid, notified = std::move(notified)] { Watcher::shared().scheduleChecks(pid, notified); });
 }
 
 template <typename Value>
@@ -192,20 +199,21 @@ void Watcher::syncApps() {
     keepOnly(failures, pids);
 }
 
-void Watcher::scheduleChecks(Pid pid) {
+void Watcher::scheduleChecks(Pid pid, const platform::Element& notified) {
     platform::expectMainQueue();
     if (!enabled.load(std::memory_order_relaxed)) return;
     const auto token = std::make_shared<FixToken>();
     for (const double delay : delays) {
-        axQueue.asyncAfter(delay, [weak = weak_from_this(), pid, token] {
-            if (const auto watcher = weak.lock()) watcher->runCheck(pid, token);
+        axQueue.asyncAfter(delay, [weak = weak_from_this(), pid, notified, token] {
+            if (const auto watcher = weak.lock()) watcher->runCheck(pid, token, notified);
         });
     }
 }
 
-void Watcher::runCheck(Pid pid, const std::shared_ptr<FixToken>& token) {
+void Watcher::runCheck(Pid pid, const std::shared_ptr<FixToken>& token,
+                       const platform::Element& notified) {
     if (!enabled.load(std::memory_order_relaxed)) return;
-    if (!fixDialogs(pid)) return;
+    if (!(notified ? fixDialogsStartingWith(pid, notified) : fixDialogs(pid))) return;
     platform::mainQueueAsync([weak = weak_from_this(), token] {
         if (const auto watcher = weak.lock()) watcher->countFix(token);
     });

@@ -75,8 +75,11 @@ class Watcher : public std::enable_shared_from_this<Watcher> {
     void attach(const platform::RunningApplication& application, bool force);
     void detach(platform::Pid pid);
     void syncApps();
-    void scheduleChecks(platform::Pid pid);
-    void runCheck(platform::Pid pid, const std::shared_ptr<FixToken>& token);
+    // Without an element (the checks of an attach) every check reads all windows; with the
+    // element a notification named, each check fixes what that element is or holds first.
+    void scheduleChecks(platform::Pid pid, const platform::Element& notified = {});
+    void runCheck(platform::Pid pid, const std::shared_ptr<FixToken>& token,
+                  const platform::Element& notified = {});
     void countFix(const std::shared_ptr<FixToken>& token);
 
   private:

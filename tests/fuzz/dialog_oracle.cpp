@@ -95,12 +95,18 @@ bool isFileDialog(const Answers& ax, std::size_t window, const TreeElement& elem
            ax.text(window, "AXSubrole", element.subrole) == "AXDialog";
 }
 
+// Each candidate once, where it is first met.
 std::vector<std::size_t> candidates(const Answers& ax, const Tree& tree) {
     std::vector<std::size_t> found;
+    const auto add = [&found](std::size_t candidate) {
+        if (std::find(found.begin(), found.end(), candidate) == found.end()) {
+            found.push_back(candidate);
+        }
+    };
     for (std::size_t window : ax.windows()) {
-        if (isFileDialog(ax, window, tree.elements[window])) found.push_back(window);
+        if (isFileDialog(ax, window, tree.elements[window])) add(window);
         for (std::size_t child : ax.children(window)) {
-            if (ax.role(child) == "AXSheet") found.push_back(child);
+            if (ax.role(child) == "AXSheet") add(child);
         }
     }
     return found;

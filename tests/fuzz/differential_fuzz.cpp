@@ -4,6 +4,7 @@
 // the same, read children down to the same level, and the program asks exactly what the steps
 // ask, in the same order, leaving out only the repeats of reads other than "AXValue".
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,13 +67,23 @@ void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
     sim::clearLogs();
 }
 
-Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, bool (*fix)(platform::Pid)) {
+using Fix = bool (*)(platform::Pid);
+using FixStartingWith = bool (*)(platform::Pid, const platform::Element&);
+
+// The full scan, or, with an element number, the fix that starts with that element.
+Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, Fix fix,
+          FixStartingWith fixStartingWith, std::optional<std::size_t> notified) {
     // Ending the world tears the application down, which breaks the cycles among its elements.
     const sim::World world;
     setUp(tree, application);
+    platform::Element element;
+    // An element no window leads to is not in the application: the fix gets an empty handle.
+    const sim::NodePtr node =
+        notified ? sim::findElement(kPid, fuzz::elementId(*notified)) : nullptr;
+    if (node) element = sim::elementFor(node);
     const long before = sim::liveHandles().total();
     Run run;
-    run.fixed = fix(kPid);
+    run.fixed = notified ? fixStartingWith(kPid, element) : fix(kPid);
     run.requests = sim::requests();
     run.writes = sim::writes();
     run.handlesLeft = sim::liveHandles().total() - before;
@@ -155,14 +166,12 @@ long deepestChildrenRead(const std::vector<sim::Request>& requests,
     return deepest;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::Tree tree = fuzz::decode(data, size);
-    if (fuzz::visitBound(tree) > kVisitBudget) return -1;
-    const nlohmann::json application = fuzz::toJson(tree);
-    const Run steps = runOn(tree, application, reference::fixDialogs);
-    const Run program = runOn(tree, application, fixDialogs);
+// The program against the steps, both run as the full scan or both starting with `notified`.
+Run compareRuns(const fuzz::Tree& tree, const nlohmann::json& application,
+                std::optional<std::size_t> notified) {
+    const Run steps = runOn(tree, application, reference::fixDialogs,
+                            reference::fixDialogsStartingWith, notified);
+    const Run program = runOn(tree, application, fixDialogs, fixDialogsStartingWith, notified);
     if (program.handlesLeft != 0) {
         violation(std::to_string(program.handlesLeft) + " handles left", tree);
     }
@@ -181,5 +190,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   tree);
     }
     compare("request", program.requests, withoutRepeats(steps.requests), tree);
+    return steps;
+}
+
+std::vector<std::string> sortedWrites(const Run& run) {
+    std::vector<std::string> writes;
+    for (const sim::Write& write : run.writes) writes.push_back(describe(write));
+    std::sort(writes.begin(), writes.end());
+    return writes;
+}
+
+}  // namespace
+
+// The notified element is named by the input's last byte. When it is one of the windows and
+// the application answers at an even pace, starting with it changes the order of the writes,
+// never the writes or the result.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::Tree tree = fuzz::decode(data, size);
+    if (fuzz::visitBound(tree) > kVisitBudget) return -1;
+    const nlohmann::json application = fuzz::toJson(tree);
+    const Run full = compareRuns(tree, application, std::nullopt);
+    if (tree.noApplication || tree.elements.empty() || size == 0) return 0;
+    const std::size_t notified = data[size - 1] % tree.elements.size();
+    const Run first = compareRuns(tree, application, notified);
+    const bool aWindow =
+        std::find(tree.windows.begin(), tree.windows.end(), notified) != tree.windows.end();
+    const bool evenPace = !tree.pace || tree.pace->busyAfterEvent == 0.0;
+    if (!aWindow || !evenPace) return 0;
+    if (sortedWrites(first) != sortedWrites(full) || first.fixed != full.fixed) {
+        violation(
+            "starting with " + fuzz::elementId(notified) + " wrote otherwise than the full scan",
+            tree);
+    }
     return 0;
 }

@@ -35,14 +35,28 @@ bool isHorizontalScrollBar(const Element& element) {
            stringOf(element, "AXOrientation") == "AXHorizontalOrientation";
 }
 
-// Collects the file dialogs among the windows and every window's sheets, in order.
-ElementList candidatesAmong(const ElementList& windows) {
-    ElementList candidates;
-    for (const Element& window : windows) {
-        if (isFileDialog(window)) candidates.push_back(window);
-        for (const Element& child : childrenOf(window)) {
-            if (roleOf(child) == "AXSheet") candidates.push_back(child);
+// The candidates met so far in one call: each is fixed the first time only.
+class Met {
+  public:
+    bool first(const Element& candidate) {
+        for (const Element& known : met_) {
+            if (platform::sameElement(known, candidate)) return false;
         }
+        met_.push_back(candidate);
+        return true;
+    }
+
+  private:
+    ElementList met_;
+};
+
+// The window if it is a file dialog, then, when asked, its sheets: those not met before.
+ElementList candidatesOf(const Element& window, bool withSheets, Met& met) {
+    ElementList candidates;
+    if (isFileDialog(window) && met.first(window)) candidates.push_back(window);
+    if (!withSheets) return candidates;
+    for (const Element& child : childrenOf(window)) {
+        if (roleOf(child) == "AXSheet" && met.first(child)) candidates.push_back(child);
     }
     return candidates;
 }
@@ -104,19 +118,56 @@ ElementList childrenOf(const Element& element) {
     return children ? std::move(*children) : ElementList();
 }
 
-}  // namespace
-
-bool fixDialogs(Pid pid) {
-    Element application = platform::createApplication(pid);
-    platform::setMessagingTimeout(application, kMessagingTimeout);
-    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
-    const ElementList* windowList = std::get_if<ElementList>(&windows);
-    if (!windowList) return false;
+bool fixEach(const ElementList& candidates) {
     bool fixed = false;
-    for (const Element& candidate : candidatesAmong(*windowList)) {
+    for (const Element& candidate : candidates) {
         if (scrollToRightEdge(candidate)) fixed = true;
     }
     return fixed;
+}
+
+// Every window is read before any candidate among them is searched.
+bool fixWindows(const Element& application, Met& met) {
+    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
+    const ElementList* windowList = std::get_if<ElementList>(&windows);
+    if (!windowList) return false;
+    ElementList candidates;
+    for (const Element& window : *windowList) {
+        for (const Element& candidate : candidatesOf(window, true, met)) {
+            candidates.push_back(candidate);
+        }
+    }
+    return fixEach(candidates);
+}
+
+Element applicationOf(Pid pid) {
+    Element application = platform::createApplication(pid);
+    platform::setMessagingTimeout(application, kMessagingTimeout);
+    return application;
+}
+
+}  // namespace
+
+bool fixDialogs(platform::Pid pid) {
+    const platform::Element application = applicationOf(pid);
+    Met met;
+    return fixWindows(application, met);
+}
+
+bool fixDialogsStartingWith(platform::Pid pid, const platform::Element& notified) {
+    const platform::Element application = applicationOf(pid);
+    Met met;
+    platform::Value role;
+    if (platform::copyAttributeValue(notified, "AXRole", &role) ==
+        platform::kAXErrorCannotComplete) {
+        return false;
+    }
+    bool fixed = false;
+    if (const std::string* text = std::get_if<std::string>(&role)) {
+        // A sheet alone: its own sheets are no candidates among the windows either.
+        fixed = fixEach(candidatesOf(notified, *text != "AXSheet", met));
+    }
+    return fixWindows(application, met) || fixed;
 }
 
 }  // namespace tarvello::reference

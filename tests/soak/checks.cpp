@@ -80,12 +80,15 @@ void Checks::attributeWrites() {
     }
 }
 
-// Between tasks nobody holds an element; each observed application holds one observer and one
-// run-loop source, which is on the main run loop; after an instance nothing is left.
+// Between tasks only checks still to come hold an element (the one their notification named),
+// and none is released more often than it was taken; each observed application holds one
+// observer and one run-loop source, which is on the main run loop; after the last instance
+// nothing is left.
 void Checks::checkHandles() {
     const sim::LiveHandles live = sim::liveHandles();
     const long observed = running() ? static_cast<long>(Watcher::shared().observers.size()) : 0;
-    if (live.elements != base_.elements || live.observers - base_.observers != observed ||
+    const long elements = live.elements - base_.elements;
+    if (elements < 0 || live.observers - base_.observers != observed ||
         live.runLoopSources - base_.runLoopSources != observed ||
         sim::sourcesOnMainRunLoop() != observed) {
         fail("handles: " + std::to_string(live.elements - base_.elements) + " elements, " +

@@ -1,12 +1,14 @@
 #include "watcher/fix_dialogs.h"
 #include "platform/sim/world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <utility>
 
 #include "../platform/sim/accessibility_test_support.h"
+#include "platform/sim/fix_trace_control.h"
 #include "platform/sim/scheduler.h"
 
 namespace tarvello {
@@ -115,6 +117,8 @@ TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
                                    {"errors", {{"AXWindows", "wrongType"}}}};
     json twice = sheet(columnBrowser());
     twice["id"] = "sheet";
+    json twiceFailing = sheet(columnBrowser("bar", 0.0, {{"write", -25204}}));
+    twiceFailing["id"] = "sheet";
     json wrongSubrole = dialog(columnBrowser());
     wrongSubrole["errors"] = {{"AXSubrole", "wrongType"}};
     json unreadableIdentifier = dialog(columnBrowser());
@@ -150,6 +154,10 @@ TEST_F(AccessibilityTest, FindsTheFileDialogsAndSheets) {
          {}},
         {"a sheet listed as a window", app({sheet(columnBrowser())}), true, {"bar"}},
         {"a sheet reached twice is written once", app({window({twice}), "#sheet"}), true, {"bar"}},
+        {"a sheet reached twice is tried once when the write fails",
+         app({window({twiceFailing}), "#sheet"}),
+         false,
+         {"bar"}},
         {"two dialogs are both written",
          app({dialog(columnBrowser("first")), window({sheet(columnBrowser("second"))})}),
          true,
@@ -298,8 +306,8 @@ TEST_F(AccessibilityTest, EachCallAsksEachAttributeOnceAndTheValueAfresh) {
     const std::vector<sim::Request> first = sim::requests();
     const Asked asked = askedOf(first);
     expectEachAskedOnceButTheValue(asked);
-    // The second pass over the sheet must see the value the first one wrote.
-    EXPECT_EQ(asked.at({"bar", "AXValue"}), 2);
+    // The sheet met as a window and as its window's child is searched once.
+    EXPECT_EQ(asked.at({"bar", "AXValue"}), 1);
     EXPECT_EQ(asked.at({"shared", "AXRole"}), 1);
 
     // Nothing carries over to the next call: it asks everything again.
@@ -321,6 +329,181 @@ TEST_F(AccessibilityTest, TheRecordedDialogsAreAskedEachAttributeOnce) {
         expectEachAskedOnceButTheValue(askedOf(sim::requests()));
         EXPECT_EQ(sim::liveHandles().total(), 0);
     }
+}
+
+// n references to the element with the id.
+json references(const std::string& id, int n) {
+    json array = json::array();
+    for (int i = 0; i < n; ++i) array.push_back("#" + id);
+    return array;
+}
+
+// Nine groups, each listing the next sixteen times.
+json chainOfNine() {
+    json next = {{"id", "c8"}, {"role", "AXGroup"}};
+    for (int i = 7; i >= 0; --i) {
+        json children = references(next["id"], 15);
+        children.insert(children.begin(), next);
+        next = {{"id", "c" + std::to_string(i)}, {"role", "AXGroup"}, {"children", children}};
+    }
+    return next;
+}
+
+long tracedSteps(platform::FixStep step, const std::string& element) {
+    const auto& trace = sim::fixTrace();
+    return std::count_if(trace.begin(), trace.end(), [&](const sim::FixTraceEntry& entry) {
+        return entry.step == step && (element.empty() || entry.element == element);
+    });
+}
+
+// Walked path by path, this graph takes 16^8 steps below the loop alone; element by element it
+// takes one look at each.
+TEST_F(AccessibilityTest, AGraphWithSharedAndCyclicChildrenIsWalkedOnceAndStillFixed) {
+    const json loop = {{"id", "loop"}, {"role", "AXGroup"}, {"children", references("loop", 16)}};
+    json children = json::array({loop, {{"id", "list"}, {"role", "AXList"}}});
+    for (const json& reference : references("list", 15)) children.push_back(reference);
+    children.push_back(chainOfNine());
+    children.push_back(columnBrowser());
+    const json graph = {{"id", "sheet"}, {"role", "AXSheet"}, {"children", children}};
+    load(kPid, app({window({graph}), "#sheet"}));
+    sim::setJournalFilter(sim::keepEverything);
+    EXPECT_TRUE(fixDialogs(kPid));
+    EXPECT_EQ(writtenElements(), std::vector<std::string>{"bar"});
+    EXPECT_EQ(tracedSteps(platform::FixStep::candidate, ""), 1);
+    EXPECT_EQ(tracedSteps(platform::FixStep::pruned, "list"), 1);
+    EXPECT_EQ(tracedSteps(platform::FixStep::deepestLevel, "loop"), 1);
+    EXPECT_EQ(tracedSteps(platform::FixStep::deepestLevel, "c7"), 1);
+    EXPECT_EQ(tracedSteps(platform::FixStep::deepestLevel, ""), 2);
+    const Asked asked = askedOf(sim::requests());
+    expectEachAskedOnceButTheValue(asked);
+    EXPECT_FALSE(asked.contains({"c7", "AXChildren"}));
+}
+
+struct FixRun {
+    bool fixed = false;
+    std::vector<std::string> written;
+    std::vector<sim::Request> requests;
+};
+
+// One call on a fresh copy of the application: the full scan, or the fix that starts with the
+// element of that id. A closed element has left the application before the call.
+FixRun runFix(const json& application, const std::string& notified = "",
+              const std::string& closed = "") {
+    sim::World::current().restart();
+    EXPECT_TRUE(sim::loadApplication(kPid, application));
+    // As the watcher's start does: the timeout of every element the call did not create.
+    platform::setMessagingTimeout(platform::createSystemWide(), kMessagingTimeout);
+    const platform::Element closedElement =
+        closed.empty() ? platform::Element() : sim::elementFor(sim::findElement(kPid, closed));
+    if (!closed.empty()) sim::closeWindow(sim::nodeOf(closedElement));
+    sim::clearLogs();
+    FixRun run;
+    if (notified.empty()) {
+        run.fixed = fixDialogs(kPid);
+    } else if (notified == closed) {
+        run.fixed = fixDialogsStartingWith(kPid, closedElement);
+    } else {
+        run.fixed = fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, notified)));
+    }
+    run.written = writtenElements();
+    run.requests = sim::requests();
+    return run;
+}
+
+bool writtenBeforeTheWindowsAreRead(const std::vector<sim::Request>& requests) {
+    const auto read = [](const sim::Request& request) { return request.attribute == "AXWindows"; };
+    const auto write = [](const sim::Request& request) {
+        return request.operation == "setAttributeValue";
+    };
+    return std::find_if(requests.begin(), requests.end(), write) <
+           std::find_if(requests.begin(), requests.end(), read);
+}
+
+struct NotifiedCase {
+    const char* name;
+    json application;
+    const char* notified;
+    std::vector<std::string> written;  // in order
+    bool beforeTheWindows;             // the first write comes before "AXWindows" is read
+    long extraRequests;                // beyond the full scan's
+    const char* closed = "";           // closed before the call
+};
+
+TEST_F(AccessibilityTest, TheNotifiedElementsDialogsComeFirstWithTheFullScansWrites) {
+    json documents = app({});
+    for (int i = 0; i < 5; ++i) documents["windows"].push_back(window({}));
+    json withSheet = documents;
+    json holder = window({sheet(columnBrowser())});
+    holder["id"] = "holder";
+    holder["children"][0]["id"] = "sheet";
+    withSheet["windows"].push_back(holder);
+    json plain = withSheet;
+    plain["windows"][0]["id"] = "plain";
+    json second = dialog(columnBrowser("second"));
+    second["id"] = "later";
+    const NotifiedCase cases[] = {
+        {"a sheet behind five windows", withSheet, "sheet", {"bar"}, true, 0},
+        {"the window that holds it", withSheet, "holder", {"bar"}, true, 0},
+        {"a dialog ahead of an earlier one",
+         app({dialog(columnBrowser("first")), second}),
+         "later",
+         {"second", "first"},
+         true,
+         0},
+        {"a plain window costs nothing", plain, "plain", {"bar"}, false, 0},
+        {"a window gone costs one failed read", plain, "plain", {"bar"}, false, 1, "plain"},
+    };
+    for (const NotifiedCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const FixRun full = runFix(test.application, "", test.closed);
+        const FixRun first = runFix(test.application, test.notified, test.closed);
+        EXPECT_EQ(first.fixed, full.fixed);
+        EXPECT_EQ(first.written, test.written);
+        std::vector<std::string> sorted = first.written;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::string> sortedFull = full.written;
+        std::sort(sortedFull.begin(), sortedFull.end());
+        EXPECT_EQ(sorted, sortedFull);
+        EXPECT_EQ(writtenBeforeTheWindowsAreRead(first.requests), test.beforeTheWindows);
+        EXPECT_EQ(static_cast<long>(first.requests.size() - full.requests.size()),
+                  test.extraRequests);
+        expectEachAskedOnceButTheValue(askedOf(first.requests));
+    }
+}
+
+// What tarvello-sim --explain reads: the candidates that came from the notification follow its
+// step, and only the full scan's windows come after "AXWindows".
+TEST_F(AccessibilityTest, TheTraceTellsTheNotifiedElementFromTheWindows) {
+    json application = app({window({}), sheet(columnBrowser())});
+    application["windows"][1]["id"] = "sheet";
+    load(kPid, application);
+    sim::setJournalFilter(sim::keepEverything);
+    EXPECT_TRUE(fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, "sheet"))));
+    std::vector<std::pair<platform::FixStep, std::string>> steps;
+    // The steps that find candidates and begin their searches come first in FixStep.
+    for (const sim::FixTraceEntry& entry : sim::fixTrace()) {
+        if (entry.step <= platform::FixStep::candidate)
+            steps.emplace_back(entry.step, entry.element);
+    }
+    using platform::FixStep;
+    const std::vector<std::pair<FixStep, std::string>> expected = {
+        {FixStep::notified, "sheet"},      {FixStep::windowIsSheet, "sheet"},
+        {FixStep::candidate, "sheet"},     {FixStep::windowIsNoFileDialog, "windows[0]"},
+        {FixStep::windowIsSheet, "sheet"}, {FixStep::candidateAgain, "sheet"}};
+    EXPECT_EQ(steps, expected);
+}
+
+// As when the windows cannot be read: the application gets one request and no more.
+TEST_F(AccessibilityTest, ANotifiedElementThatDoesNotAnswerEndsTheCall) {
+    json application = app({sheet(columnBrowser())});
+    application["windows"][0]["id"] = "sheet";
+    application["unresponsive"] = true;
+    const FixRun run = runFix(application, "sheet");
+    EXPECT_FALSE(run.fixed);
+    EXPECT_DOUBLE_EQ(sim::now(), 0.25);
+    ASSERT_EQ(run.requests.size(), 3u);
+    EXPECT_EQ(run.requests[2].element, "sheet");
+    EXPECT_EQ(run.requests[2].result, platform::kAXErrorCannotComplete);
 }
 
 struct Fixture {

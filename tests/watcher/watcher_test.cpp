@@ -212,6 +212,41 @@ TEST_F(WatcherTest, TwoNotificationsForOneSheetCountOnceWithoutOnChange) {
     EXPECT_EQ(watcher().fixedCount, 1);
 }
 
+// The requests of pid in the order made, as "operation attribute".
+std::vector<std::string> requestsOf(Pid pid) {
+    std::vector<std::string> made;
+    for (const sim::Request& request : sim::requests()) {
+        if (request.pid == pid) made.push_back(request.operation + " " + request.attribute);
+    }
+    return made;
+}
+
+TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeReadingTheWindows) {
+    const RunningApplication preview = app(kPreview);
+    running(preview, withWindows(json::array({documentWindow(), documentWindow()})));
+    sim::setRunningApplications({preview});
+    watcher().start();
+    sim::runUntil(0.06);
+    // The checks of the attach have no element: they read the windows first.
+    const std::vector<std::string> atStart = requestsOf(kPreview);
+    const auto firstRead = std::find_if(atStart.begin(), atStart.end(), [](const auto& made) {
+        return made.starts_with("copyAttributeValue");
+    });
+    ASSERT_NE(firstRead, atStart.end());
+    EXPECT_EQ(*firstRead, "copyAttributeValue AXWindows");
+
+    sim::runUntil(5.0);
+    sim::clearLogs();
+    sim::addSheet(sim::windowsOf(kPreview)[1], saveSheet("bar"), false);
+    sim::runUntil(5.06);
+    const std::vector<std::string> made = requestsOf(kPreview);
+    const auto write = std::find(made.begin(), made.end(), "setAttributeValue AXValue");
+    EXPECT_LT(write, std::find(made.begin(), made.end(), "copyAttributeValue AXWindows"));
+    EXPECT_EQ(writeTimes(kPreview), std::vector<double>{5.05});
+    // The checks still to come hold the sheet until they have run.
+    sim::runUntil(7.0);
+}
+
 TEST_F(WatcherTest, SwitchedOffPendingChecksDoNothingButTrackingGoesOn) {
     sheetOpensAt(5.0);
     sim::runUntil(5.01);

@@ -36,7 +36,8 @@ void addToJournal(Happening what) {
     Journal& journal = state();
     ++journal.counts[what.index()];
     if (!journal.keep(what)) return;
-    journal.entries.push_back({now(), currentInstance(), currentTaskOrigin(), std::move(what)});
+    journal.entries.push_back(
+        {now(), currentInstance(), currentTaskOrigin(), currentQueueLabel(), std::move(what)});
 }
 
 const std::vector<JournalEntry>& journal() {

@@ -103,6 +103,7 @@ struct JournalEntry {
     double time = 0.0;
     int instance = 0;          // the program instance that was running, 0 for none
     std::uint64_t origin = 0;  // sim::currentTaskOrigin() when it happened
+    std::string queue;         // the label of the running task's queue, "" outside any task
     Happening what;
 };
 
