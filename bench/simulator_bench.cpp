@@ -86,7 +86,7 @@ void run(benchmark::State& state, const json& scenario) {
     std::size_t writes = 0;
     std::size_t requests = 0;
     for (auto _ : state) {
-        const auto result = tarvello::runner::runScenario(scenario, {}, "bench", nullptr);
+        const auto result = tarvello::simtool::runScenario(scenario, {}, "bench", nullptr);
         writes = result.report["writes"].size();
         requests = result.report["requests"].get<std::size_t>();
     }
@@ -100,8 +100,8 @@ void millionEvents(benchmark::State& state) {
     const std::string text = manyEventsText(1'000'000);
     std::size_t requests = 0;
     for (auto _ : state) {
-        const auto parsed = tarvello::runner::readScenario(text);
-        const auto result = tarvello::runner::runScenario(parsed, {}, "bench", nullptr);
+        const auto parsed = tarvello::simtool::readScenario(text);
+        const auto result = tarvello::simtool::runScenario(parsed, {}, "bench", nullptr);
         requests = result.report["requests"].get<std::size_t>();
     }
     state.counters["requests"] = static_cast<double>(requests);

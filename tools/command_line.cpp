@@ -16,7 +16,7 @@
 #include "text_format.h"
 #include "tour.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -191,4 +191,4 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     return 0;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 struct CommandLine {
     std::optional<std::string> scenario;  // a file, "-" for standard input; none: the tour
@@ -31,4 +31,4 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                   std::ostream& err);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -3,7 +3,7 @@
 #include "platform/sim/overloaded.h"
 #include "text_format.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::string describeEvent(const Event& event, const ScenarioDesktop& desktop) {
         event.action);
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -7,7 +7,7 @@
 #include "scenario.h"
 #include "scenario_desktop.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // "TextEdit (431) opens window 1 (AXWindow, AXDialog, open-panel)"; told before the event
 // changes the desktop.
@@ -17,4 +17,4 @@ std::string describeApp(const AppSetup& app);
 // Text in the typographic quotes the timeline uses for what the user reads on screen.
 std::string onScreen(const std::string& text);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -8,7 +8,7 @@
 #include "scenario_desktop.h"
 #include "watcher/fix_dialogs.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -188,4 +188,4 @@ Explanation explain(const json& document) {
     return explanation;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

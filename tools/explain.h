@@ -14,7 +14,7 @@
 #include "platform/fix_trace.h"
 #include "platform/sim/accessibility_control.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 using platform::Pid;
 
@@ -65,4 +65,4 @@ Explanation explain(const nlohmann::json& document);
 void printExplanation(const Explanation& explanation, std::ostream& out);
 nlohmann::json explanationJson(const Explanation& explanation);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -4,7 +4,7 @@
 
 #include "explain.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -70,4 +70,4 @@ json explanationJson(const Explanation& explanation) {
     return {{"applications", applications}};
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

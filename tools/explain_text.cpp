@@ -3,7 +3,7 @@
 #include "explain.h"
 #include "text_format.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -146,4 +146,4 @@ void printExplanation(const Explanation& explanation, std::ostream& out) {
     }
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // The program's only window.
 std::shared_ptr<platform::Window::Impl> helpWindow() {
@@ -17,4 +17,4 @@ std::vector<std::string> helpWindowLines(const platform::Window::Impl& window) {
     return lines;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -8,11 +8,11 @@
 
 #include "platform/sim/ui_control.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // Null while the instance has never opened it.
 std::shared_ptr<platform::Window::Impl> helpWindow();
 // Its rendered text, one entry per line.
 std::vector<std::string> helpWindowLines(const platform::Window::Impl& window);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 std::vector<std::string> lineDiff(const std::vector<std::string>& before,
                                   const std::vector<std::string>& after) {
@@ -32,4 +32,4 @@ std::vector<std::string> lineDiff(const std::vector<std::string>& before,
     return changes;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // "- line" for each line that went, "+ line" for each that came, in order; lines both keep
 // (the longest common run) are left out.
 std::vector<std::string> lineDiff(const std::vector<std::string>& before,
                                   const std::vector<std::string>& after);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

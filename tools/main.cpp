@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tarvello::runner::simulatorMain(arguments, std::cin, std::cout, std::cerr);
+    return tarvello::simtool::simulatorMain(arguments, std::cin, std::cout, std::cerr);
 }

@@ -18,7 +18,7 @@
 #include "text_format.h"
 #include "watcher/watcher.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 using nlohmann::json;
 
@@ -208,4 +208,4 @@ json Report::build(long leakedHandles) const {
     return report;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -13,7 +13,7 @@
 #include "scenario.h"
 #include "scenario_desktop.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // An action of the user that found nothing to act on.
 struct Unperformed {
@@ -46,4 +46,4 @@ class Report {
     nlohmann::json desktop_ = nlohmann::json::object();
 };
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -15,7 +15,7 @@
 #include "timeline.h"
 #include "user_actions.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -159,4 +159,4 @@ RunResult runScenario(const ParsedScenario& parsed,
     return {"", run.play(arguments)};
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

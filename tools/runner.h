@@ -10,7 +10,7 @@
 
 #include "scenario.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 struct RunResult {
     // "JSON.PATH: what is wrong" for a scenario that cannot run; then nothing ran.
@@ -33,4 +33,4 @@ RunResult runScenario(const ParsedScenario& parsed,
                       const std::vector<std::string>& programArguments, const std::string& title,
                       std::ostream* timeline, bool boldTimeline = false);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -8,7 +8,7 @@
 #include "platform/sim/process_control.h"
 #include "text_format.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -226,4 +226,4 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     return setup;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -20,7 +20,7 @@
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/json_reader.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 using nlohmann::json;
 using platform::Pid;
@@ -180,4 +180,4 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
 // One event object, `at` and its one action.
 Event parseEvent(FieldReader& reader, const json& value, const std::string& path);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -9,7 +9,7 @@
 #include "platform/sim/overloaded.h"
 #include "platform/sim/workspace_control.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -229,4 +229,4 @@ std::string ScenarioDesktop::grow(const Grow& grow, const std::string& path) {
     return sim::appendChildren(parent, grow.children, member(path, "children")).error;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -11,7 +11,7 @@
 #include "platform/sim/accessibility_control.h"
 #include "scenario.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 class ScenarioDesktop {
   public:
@@ -55,4 +55,4 @@ class ScenarioDesktop {
     std::map<Pid, App> apps_;
 };
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -6,7 +6,7 @@
 #include "platform/sim/accessibility_json.h"
 #include "scenario.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -197,4 +197,4 @@ Event parseEvent(FieldReader& reader, const json& value, const std::string& path
     return event;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::optional<json> parseScenarioText(const std::string& text, std::string& erro
     return std::nullopt;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

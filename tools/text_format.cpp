@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 std::string decimal(double value) {
     std::ostringstream text;
@@ -162,4 +162,4 @@ std::string shellLine(const std::string& executable, const std::vector<std::stri
     return line;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // The shortest form that reads back as the same number: 0, 0.05, 12.5.
 std::string decimal(double value);
@@ -24,4 +24,4 @@ std::string errorCode(int code);
 // A command line as a shell would take it, each word quoted where it needs it.
 std::string shellLine(const std::string& executable, const std::vector<std::string>& arguments);
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -17,7 +17,7 @@
 #include "text_format.h"
 #include "watcher/watcher.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -365,7 +365,7 @@ void Timeline::menu() {
 // The help window is long: it is shown whole once, then only as changes, also when it comes
 // back or a new instance opens it again.
 void Timeline::helpWindow() {
-    const auto window = runner::helpWindow();
+    const auto window = simtool::helpWindow();
     if (!window) return;
     if (!window->visible) {
         if (helpVisible_) line("the help window closes");
@@ -392,4 +392,4 @@ void Timeline::helpWindow() {
     help_ = lines;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

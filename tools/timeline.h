@@ -17,7 +17,7 @@
 #include "scenario.h"
 #include "scenario_desktop.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // The observer's creation and its notification registrations: what an attach is made of.
 bool isObserverRequest(const sim::Request& request);
@@ -79,4 +79,4 @@ class Timeline {
     bool helpOpened_ = false;  // by this instance
 };
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -2,10 +2,10 @@
 
 #include "tour_json.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 std::string builtInTour() {
     return kTourJson;
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // The text of tests/data/scenarios/tour.json, built into the program.
 std::string builtInTour();
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

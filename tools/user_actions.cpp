@@ -5,7 +5,7 @@
 #include "platform/sim/process_control.h"
 #include "platform/sim/ui_control.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::string closeHelpWindow() {
     return "";
 }
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

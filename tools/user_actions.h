@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 
 // Each gives "" when done, else why nothing happened (nothing to act on at that moment).
 std::string chooseMenuItem(const std::string& text);
@@ -12,4 +12,4 @@ std::string chooseMenuItem(const std::string& text);
 std::string clickInHelpWindow(const std::string& text);
 std::string closeHelpWindow();
 
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -189,7 +189,7 @@ TEST_F(AccessibilityTest, AScenarioReplaysTheMomentTheDialogAppeared) {
         const json& action = scenario["events"][0][test.action];
         for (const auto& [key, value] : test.fields.items()) EXPECT_EQ(action[key], value) << key;
 
-        const runner::RunResult run = runner::runScenario(scenario, {}, "capture", nullptr);
+        const simtool::RunResult run = simtool::runScenario(scenario, {}, "capture", nullptr);
         ASSERT_EQ(run.error, "");
         ASSERT_EQ(run.report["writes"].size(), 1u) << run.report["writes"];
         EXPECT_EQ(run.report["writes"][0]["at"], 1.05);

@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tarvello;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto document = runner::parseScenarioText(text, error);
+    const auto document = simtool::parseScenarioText(text, error);
     if (!document) {
         expectMessage(error, "the JSON reader");
         return 0;
     }
     // Its fields, then every change of the desktop in time order: a fault is a message, so
     // only the sanitizers have something to say here.
-    runner::checkScenario(*document);
+    simtool::checkScenario(*document);
     const sim::World world;
     const sim::LoadResult loaded = sim::loadApplication(431, *document);
     if (!loaded) expectMessage(loaded.error, "the element reader");

@@ -15,7 +15,7 @@
 
 #include "command_line.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 namespace {
 
 struct Output {
@@ -132,4 +132,4 @@ TEST(CommandLine, WithoutAScenarioItPlaysTheTour) {
 }
 
 }  // namespace
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -8,7 +8,7 @@
 
 #include "command_line.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 namespace {
 
 using nlohmann::json;
@@ -226,4 +226,4 @@ TEST(Explain, AFileThatDescribesNoDesktopExitsWithStatusTwo) {
 }
 
 }  // namespace
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -7,7 +7,7 @@
 
 #include "runner.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 namespace {
 
 nlohmann::json reportOf(const std::string& scenario) {
@@ -62,4 +62,4 @@ TEST(ScenarioDesktop, AnAlreadyRegisteredAnswerLeavesTheApplicationObserved) {
 }
 
 }  // namespace
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -14,7 +14,7 @@
 #include "command_line.h"
 #include "scenario.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 namespace {
 
 struct Refusal {
@@ -248,4 +248,4 @@ TEST(ScenarioErrors, AFileThatCannotBeReadOrParsedIsNamed) {
 }
 
 }  // namespace
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -15,7 +15,7 @@
 #include "runner.h"
 #include "tour.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 namespace {
 
 const std::filesystem::path kScenarios =
@@ -99,4 +99,4 @@ TEST(Tour, TwoRunsInOneProcessGiveTheSameReport) {
 }
 
 }  // namespace
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool

@@ -11,7 +11,7 @@
 #include "runner.h"
 #include "text_format.h"
 
-namespace tarvello::runner {
+namespace tarvello::simtool {
 namespace {
 
 TEST(Timeline, ActionsThatFindNothingAreToldAndReported) {
@@ -162,4 +162,4 @@ TEST(TextFormat, NumbersAndCommandsReadBack) {
 }
 
 }  // namespace
-}  // namespace tarvello::runner
+}  // namespace tarvello::simtool
