@@ -16,6 +16,7 @@
 #include "platform/sim/journal.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
+#include "fresh_desktop.h"
 #include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
@@ -26,18 +27,6 @@ using namespace tarvello;
 constexpr platform::Pid kEditor = 900;
 // The sheet appears this long after the start, once the checks of the attach have run.
 constexpr double kSheetAt = 20.0;
-
-// The benchmark's desktop, made anew for each run.
-std::optional<sim::World>& benchWorld() {
-    static std::optional<sim::World> world;
-    return world;
-}
-
-void resetAll() {
-    Watcher::resetShared();
-    benchWorld().reset();
-    benchWorld().emplace();
-}
 
 nlohmann::json realSaveSheet() {
     std::ifstream file(std::string(TARVELLO_SOURCE_DIR) +

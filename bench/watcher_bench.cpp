@@ -16,6 +16,7 @@
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
+#include "fresh_desktop.h"
 #include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
@@ -25,18 +26,6 @@ using namespace tarvello;
 
 constexpr platform::Pid kFirstPid = 1000;
 constexpr platform::Pid kEditor = 900;
-
-// The benchmarks' desktop, made anew for each.
-std::optional<sim::World>& benchWorld() {
-    static std::optional<sim::World> world;
-    return world;
-}
-
-void resetAll() {
-    Watcher::resetShared();
-    benchWorld().reset();
-    benchWorld().emplace();
-}
 
 // Every tenth application is an agent and every twentieth a tool without a bundle; the rest
 // are regular applications that accept an observer.
