@@ -152,7 +152,7 @@ View divider();
 View spacer(std::optional<double> minLength = std::nullopt);
 View scrollView(View content);
 // The title is a text view (it may carry its own font weight). The host keeps each group's open
-// state, by the title's text, while the window lives; groups start closed.
+// state, by the title's key, while the window lives; groups start closed.
 View disclosureGroup(View title, View content);
 View link(Text title, std::string url);
 

@@ -119,6 +119,8 @@ bool clipped(NSTextField* field) {
 
 void collect(NSView* view, WindowContents& contents) {
     if (view.hiddenOrHasHiddenAncestor) return;
+    if ([view isKindOfClass:[NSImageView class]] && view.accessibilityElement)
+        ++contents.accessibleImages;
     if ([view isKindOfClass:[NSButton class]]) {
         contents.controls.push_back(toStdString(((NSButton*)view).title));
     } else if ([view isKindOfClass:[NSTextField class]]) {
@@ -127,6 +129,21 @@ void collect(NSView* view, WindowContents& contents) {
         if (clipped(field)) contents.clippedTexts.push_back(toStdString(field.stringValue));
     }
     for (NSView* subview in view.subviews) collect(subview, contents);
+}
+
+// A control by the name VoiceOver reads: a button's title, or a disclosure triangle's label.
+NSButton* findButton(NSView* view, NSString* title) {
+    if (view.hiddenOrHasHiddenAncestor) return nil;
+    if ([view isKindOfClass:[NSButton class]]) {
+        NSButton* button = (NSButton*)view;
+        if ([button.title isEqualToString:title] ||
+            [button.accessibilityLabel isEqualToString:title])
+            return button;
+    }
+    for (NSView* subview in view.subviews) {
+        if (NSButton* found = findButton(subview, title)) return found;
+    }
+    return nil;
 }
 
 }  // namespace
@@ -288,6 +305,17 @@ WindowContents inspectWindow(const std::string& title) {
         collect(window.contentView, contents);
     }
     return contents;
+}
+
+bool clickControl(const std::string& windowTitle, const std::string& control) {
+    for (NSWindow* window in NSApp.windows) {
+        if (![window.title isEqualToString:toNSString(windowTitle)]) continue;
+        if (NSButton* button = findButton(window.contentView, toNSString(control))) {
+            [button performClick:nil];
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tarvello::contract

@@ -55,7 +55,10 @@ View step(std::int64_t number, const char* text) {
 View helpContent() {
     return platform::scrollView(platform::vstack(
         platform::HorizontalAlignment::leading, 22,
-        {howItWorksSection(),
+        {platform::hstack(platform::VerticalAlignment::center, 12,
+                          {platform::applicationIconImage().frame({.width = 48, .height = 48}),
+                           platform::label(localized("Working"), "checkmark.circle.fill")}),
+         howItWorksSection(),
          platform::vstack(
              platform::HorizontalAlignment::leading, 10,
              {step(1,
@@ -93,6 +96,82 @@ TEST_F(Ui, AWindowShowsItsControlsAndWholeTexts) {
                         "Tarvello restarts by itself once the permission is on."),
               contents.texts.end());
     EXPECT_TRUE(contents.clippedTexts.empty()) << "cut off: " << contents.clippedTexts.front();
+    EXPECT_EQ(contents.accessibleImages, 0) << "decorative images that VoiceOver stops at";
+}
+
+// A window whose content the test changes: `change` swaps in what `content` returns next.
+struct ChangingWindow {
+    std::shared_ptr<platform::Window> window;
+    std::function<void()> willChange;
+
+    ChangingWindow(const std::string& title, std::function<View()> content) {
+        window = platform::Window::create(
+            {{0, 0}, {260, 400}},
+            platform::kWindowStyleMaskTitled | platform::kWindowStyleMaskResizable,
+            platform::kBackingStoreBuffered, false);
+        window->setTitle(title);
+        window->setContentView(std::move(content), [this](std::function<void()> notice) {
+            willChange = std::move(notice);
+            return std::make_shared<int>(0);
+        });
+        window->makeKeyAndOrderFront();
+        runMainFor(0.2);
+    }
+    void change(const std::function<void()>& apply) {
+        willChange();
+        apply();
+        runMainFor(0.2);
+    }
+};
+
+bool shows(const std::string& window, const std::string& text) {
+    const std::vector<std::string> texts = inspectWindow(window).texts;
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+constexpr const char* kLongText = "Tarvello restarts by itself once the permission is on.";
+
+// The group is the same while its title's key is: a new count in the title, even in a tree
+// rendered afresh (another kind of root), leaves it open.
+TEST_F(Ui, ADisclosureGroupStaysOpenWhenItsTitlesArgumentChanges) {
+    std::int64_t count = 1;
+    ChangingWindow changing("Contract Group", [&count] {
+        View group =
+            platform::disclosureGroup(platform::text(localized("Windows fixed: %lld", {count})),
+                                      platform::text(localized(kLongText)));
+        return count == 1 ? platform::vstack(platform::HorizontalAlignment::leading, 0, {group})
+                          : platform::hstack(platform::VerticalAlignment::center, 0, {group});
+    });
+    EXPECT_FALSE(shows("Contract Group", kLongText)) << "groups start closed";
+    ASSERT_TRUE(clickControl("Contract Group", "Windows fixed: 1"));
+    runMainFor(0.2);
+    ASSERT_TRUE(shows("Contract Group", kLongText));
+    changing.change([&count] { count = 2; });
+    EXPECT_TRUE(shows("Contract Group", "Windows fixed: 2"));
+    EXPECT_TRUE(shows("Contract Group", kLongText)) << "the group closed when its count changed";
+}
+
+// A row's texts before its last keep their width and the last one wraps, also after texts are
+// put in later: the step number put before the text, then a text put after the number.
+TEST_F(Ui, ARowKeepsItsNumberWholeWhenItsTextsChange) {
+    enum class Row { text, numbered, numberThenTwoTexts } row = Row::text;
+    ChangingWindow changing("Contract Row", [&row] {
+        std::vector<View> texts;
+        if (row != Row::text)
+            texts.push_back(platform::text(localized("%lld.", {std::int64_t{12}})));
+        texts.push_back(platform::text(localized(kLongText)));
+        if (row == Row::numberThenTwoTexts) texts.push_back(platform::text(localized(kLongText)));
+        return platform::vstack(
+            platform::HorizontalAlignment::leading, 0,
+            {platform::hstack(platform::VerticalAlignment::firstTextBaseline, 8, std::move(texts))
+                 .fixedVerticalSize()});
+    });
+    for (Row next : {Row::numbered, Row::numberThenTwoTexts}) {
+        changing.change([&row, next] { row = next; });
+        const WindowContents contents = inspectWindow("Contract Row");
+        EXPECT_TRUE(shows("Contract Row", "12."));
+        EXPECT_TRUE(contents.clippedTexts.empty()) << "cut off: " << contents.clippedTexts.front();
+    }
 }
 
 }  // namespace

@@ -79,25 +79,36 @@ void addArranged(NSStackView* stack, NSView* child, bool expands) {
     insertArranged(stack, child, expands, stack.arrangedSubviews.count);
 }
 
+// A text keeps its natural width, or it gives way: narrower than its text rather than wider than
+// the window, so the text wraps.
+void keepNaturalWidth(NSView* view, bool keeps) {
+    [view setContentCompressionResistancePriority:keeps ? NSLayoutPriorityDefaultHigh
+                                                        : NSLayoutPriorityDefaultLow - 1
+                                   forOrientation:NSLayoutConstraintOrientationHorizontal];
+    [view setContentHuggingPriority:keeps ? NSLayoutPriorityDefaultHigh : NSLayoutPriorityDefaultLow
+                     forOrientation:NSLayoutConstraintOrientationHorizontal];
+}
+
 template <typename Label>
 Label* wrappingLabel(NSAttributedString* text) {
     Label* label = [Label wrappingLabelWithString:@""];
     label.translatesAutoresizingMaskIntoConstraints = NO;
     label.selectable = NO;
     label.attributedStringValue = text;
-    // Narrower than its text rather than wider than the window: the text wraps instead.
-    [label setContentCompressionResistancePriority:NSLayoutPriorityDefaultLow - 1
-                                    forOrientation:NSLayoutConstraintOrientationHorizontal];
+    keepNaturalWidth(label, false);
     return label;
 }
 
-// A text before the last one in a row (a step's number) keeps its natural width: the row's last
-// text is the one that wraps.
-void keepNaturalWidth(NSView* view) {
-    [view setContentCompressionResistancePriority:NSLayoutPriorityDefaultHigh
-                                   forOrientation:NSLayoutConstraintOrientationHorizontal];
-    [view setContentHuggingPriority:NSLayoutPriorityDefaultHigh
-                     forOrientation:NSLayoutConstraintOrientationHorizontal];
+// In a row, every text before the last one (a step's number) keeps its natural width and the
+// last text wraps. Whenever the row's children change, which text is last may change too.
+void keepNaturalWidths(RenderedView& stack) {
+    if (stack.kind != ViewKind::hstack) return;
+    std::size_t lastText = stack.children.size();
+    for (std::size_t i = 0; i < stack.children.size(); ++i)
+        if (stack.children[i].kind == ViewKind::text) lastText = i;
+    for (std::size_t i = 0; i < stack.children.size(); ++i)
+        if (stack.children[i].kind == ViewKind::text)
+            keepNaturalWidth(stack.children[i].label, i != lastText);
 }
 
 // A mark (a symbol, a disclosure triangle) before a text that may wrap: the mark keeps its size
@@ -106,7 +117,7 @@ NSView* markedRow(NSView* mark, NSView* text, NSView* firstLine, NSFont* font, C
     NSView* row = container();
     [row addSubview:mark];
     [row addSubview:text];
-    keepNaturalWidth(mark);
+    keepNaturalWidth(mark, true);
     [mark setContentCompressionResistancePriority:NSLayoutPriorityRequired
                                    forOrientation:NSLayoutConstraintOrientationVertical];
     NSLayoutConstraint* level =
@@ -182,6 +193,7 @@ class Renderer {
 
     RenderedView render(const View& view, const TextAttributes& inherited, Axis axis) const {
         RenderedView rendered;
+        rendered.kind = view.kind;
         rendered.inherited = inherited;
         rendered.attributes = inherit(inherited, view.modifiers);
         content(rendered, view, axis);
@@ -239,21 +251,12 @@ class Renderer {
             out.children.push_back(render(child, out.attributes, axis));
             addArranged(result, out.children.back().outer, expandsHorizontally(child));
         }
-        if (!vertical) keepNaturalWidths(out, view);
+        keepNaturalWidths(out);
         out.view = result;
     }
 
-    static void keepNaturalWidths(RenderedView& row, const View& view) {
-        std::size_t lastText = view.children.size();
-        for (std::size_t i = 0; i < view.children.size(); ++i)
-            if (view.children[i].kind == ViewKind::text) lastText = i;
-        for (std::size_t i = 0; i < lastText; ++i)
-            if (view.children[i].kind == ViewKind::text) keepNaturalWidth(row.children[i].label);
-    }
-
     static void symbolLabel(RenderedView& out, const View& view) {
-        NSImageView* symbol = [[NSImageView alloc] init];
-        symbol.translatesAutoresizingMaskIntoConstraints = NO;
+        NSImageView* symbol = decorativeImage();
         showSymbol(symbol, view, out.attributes);
         NSTextField* text =
             wrappingLabel<TarvelloWrappingLabel>(attributedText(view.text, out.attributes));
@@ -262,9 +265,17 @@ class Renderer {
         out.view = markedRow(symbol, text, text, fontFor(out.attributes, false), kLabelSpacing);
     }
 
-    static NSImageView* image(const View& view) {
+    // The symbols beside texts and the application's icon only decorate: VoiceOver reads the
+    // texts and skips the images, which have nothing to say.
+    static NSImageView* decorativeImage() {
         NSImageView* result = [[NSImageView alloc] init];
         result.translatesAutoresizingMaskIntoConstraints = NO;
+        result.accessibilityElement = NO;
+        return result;
+    }
+
+    static NSImageView* image(const View& view) {
+        NSImageView* result = decorativeImage();
         showImage(result, view);
         result.imageScaling =
             view.resizable ? NSImageScaleProportionallyUpOrDown : NSImageScaleProportionallyDown;
@@ -357,7 +368,7 @@ class Renderer {
             return;
         }
         const View& title = view.children[0];
-        std::string key = plainText(title.text);
+        std::string key = title.text.key;
         bool open = openGroups_->count(key) > 0;
 
         out.children.push_back(disclosureTitle(title, out.attributes, open));
@@ -560,6 +571,7 @@ void insertChild(RenderedView& stack, const View& stackView, std::size_t index,
     insertArranged((NSStackView*)stack.view, child.outer, expandsHorizontally(childView), index);
     stack.children.insert(stack.children.begin() + static_cast<std::ptrdiff_t>(index),
                           std::move(child));
+    keepNaturalWidths(stack);
 }
 
 void removeChild(RenderedView& stack, std::size_t index) {
@@ -567,6 +579,7 @@ void removeChild(RenderedView& stack, std::size_t index) {
     [(NSStackView*)stack.view removeArrangedSubview:outer];
     [outer removeFromSuperview];
     stack.children.erase(stack.children.begin() + static_cast<std::ptrdiff_t>(index));
+    keepNaturalWidths(stack);
 }
 
 void pinToEdges(NSView* inner, NSView* outer, EdgeInsets insets) {
