@@ -7,6 +7,7 @@
 #import <ApplicationServices/ApplicationServices.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,13 +44,14 @@ std::vector<pid_t>& startedHelpers() {
     return pids;
 }
 
+// A quit by SIGTERM, not by a quit Apple event, which may wait on a consent nobody gives.
 void stopHelper(pid_t pid, bool force) {
     NSRunningApplication* app = [NSRunningApplication runningApplicationWithProcessIdentifier:pid];
     if (!app || app.terminated) return;
     if (force) {
         [app forceTerminate];
     } else {
-        [app terminate];
+        kill(pid, SIGTERM);
     }
     runMainUntil([app] { return static_cast<bool>(app.terminated); }, kLaunchTimeout);
 }
