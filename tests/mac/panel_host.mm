@@ -38,35 +38,65 @@ CFTypeRef copyAttribute(AXUIElementRef element, CFStringRef name) {
 }
 
 bool hasRole(AXUIElementRef element, CFStringRef role) {
+    if (!element) return false;
     CFTypeRef value = copyAttribute(element, kAXRoleAttribute);
     const bool matches = value && CFGetTypeID(value) == CFStringGetTypeID() && CFEqual(value, role);
     if (value) CFRelease(value);
     return matches;
 }
 
+// The element's children, retained; nullptr when it has none.
+CFArrayRef copyChildren(AXUIElementRef element) {
+    CFTypeRef children = copyAttribute(element, kAXChildrenAttribute);
+    if (children && CFGetTypeID(children) == CFArrayGetTypeID()) return (CFArrayRef)children;
+    if (children) CFRelease(children);
+    return nullptr;
+}
+
+AXUIElementRef childAt(CFArrayRef children, CFIndex i) {
+    auto child = (CFTypeRef)CFArrayGetValueAtIndex(children, i);
+    return CFGetTypeID(child) == AXUIElementGetTypeID() ? (AXUIElementRef)child : nullptr;
+}
+
+// A browser's columns sit in a scroll area, whose horizontal bar is its attribute or a child;
+// the bar, retained.
+AXUIElementRef copyBarOfBrowser(AXUIElementRef browser) {
+    CFArrayRef areas = copyChildren(browser);
+    AXUIElementRef found = nullptr;
+    for (CFIndex i = 0; areas && !found && i < CFArrayGetCount(areas); ++i) {
+        AXUIElementRef area = childAt(areas, i);
+        if (!area || !hasRole(area, kAXScrollAreaRole)) continue;
+        CFTypeRef bar = copyAttribute(area, kAXHorizontalScrollBarAttribute);
+        if (bar && CFGetTypeID(bar) == AXUIElementGetTypeID()) {
+            found = (AXUIElementRef)bar;
+            break;
+        }
+        if (bar) CFRelease(bar);
+        CFArrayRef parts = copyChildren(area);
+        for (CFIndex j = 0; parts && !found && j < CFArrayGetCount(parts); ++j) {
+            AXUIElementRef part = childAt(parts, j);
+            CFTypeRef orientation = part ? copyAttribute(part, kAXOrientationAttribute) : nullptr;
+            if (hasRole(part, kAXScrollBarRole) && orientation &&
+                CFEqual(orientation, kAXHorizontalOrientationValue))
+                found = (AXUIElementRef)CFRetain(part);
+            if (orientation) CFRelease(orientation);
+        }
+        if (parts) CFRelease(parts);
+    }
+    if (areas) CFRelease(areas);
+    return found;
+}
+
 // The horizontal scroll bar of the first browser inside a sheet below the element, retained.
 AXUIElementRef copySheetBrowserBar(AXUIElementRef element, bool inSheet, int depth) {
     if (depth > 30) return nullptr;
     inSheet = inSheet || hasRole(element, kAXSheetRole);
-    if (inSheet && hasRole(element, kAXScrollAreaRole)) {
-        CFTypeRef bar = copyAttribute(element, kAXHorizontalScrollBarAttribute);
-        if (bar && CFGetTypeID(bar) == AXUIElementGetTypeID()) {
-            CFTypeRef parent = copyAttribute(element, kAXParentAttribute);
-            const bool inBrowser = parent && CFGetTypeID(parent) == AXUIElementGetTypeID() &&
-                                   hasRole((AXUIElementRef)parent, kAXBrowserRole);
-            if (parent) CFRelease(parent);
-            if (inBrowser) return (AXUIElementRef)bar;
-        }
-        if (bar) CFRelease(bar);
-    }
-    CFTypeRef children = copyAttribute(element, kAXChildrenAttribute);
+    if (inSheet && hasRole(element, kAXBrowserRole)) return copyBarOfBrowser(element);
+    CFArrayRef children = copyChildren(element);
     AXUIElementRef found = nullptr;
-    if (children && CFGetTypeID(children) == CFArrayGetTypeID()) {
-        for (CFIndex i = 0; !found && i < CFArrayGetCount((CFArrayRef)children); ++i) {
-            auto child = (AXUIElementRef)CFArrayGetValueAtIndex((CFArrayRef)children, i);
-            if (CFGetTypeID(child) == AXUIElementGetTypeID())
-                found = copySheetBrowserBar(child, inSheet, depth + 1);
-        }
+    for (CFIndex i = 0; children && !found && i < CFArrayGetCount(children); ++i) {
+        if (AXUIElementRef child = childAt(children, i))
+            found = copySheetBrowserBar(child, inSheet, depth + 1);
     }
     if (children) CFRelease(children);
     return found;

@@ -99,10 +99,14 @@ TEST_F(Ui, AWindowShowsItsControlsAndWholeTexts) {
     EXPECT_EQ(contents.accessibleImages, 0) << "decorative images that VoiceOver stops at";
 }
 
-// A window whose content the test changes: `change` swaps in what `content` returns next.
+// A window whose content the test changes: `change` swaps in what `content` returns next. The
+// window's observation refers to this object, so it stays where it was made.
 struct ChangingWindow {
     std::shared_ptr<platform::Window> window;
     std::function<void()> willChange;
+
+    ChangingWindow(const ChangingWindow&) = delete;
+    ChangingWindow& operator=(const ChangingWindow&) = delete;
 
     ChangingWindow(const std::string& title, std::function<View()> content) {
         window = platform::Window::create(
