@@ -4,8 +4,8 @@
 
 # A small application bundle from one source. Its signature is a step of its own that follows
 # the link, the Info.plist and the given resources, so that a bundle whose strings or Info.plist
-# alone changed is sealed again. Test code runs without the hardened runtime, which would refuse
-# the test libraries it loads.
+# alone changed is sealed again. Test code is never notarised, so it goes without the hardened
+# runtime, whose library validation could refuse a test library from elsewhere.
 function(tarvello_test_bundle target output name bundle_id ui_element)
     set(TEST_EXECUTABLE ${output})
     set(TEST_NAME ${name})
