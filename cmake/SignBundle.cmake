@@ -1,7 +1,7 @@
 # Signs an application bundle from the inside out: every other executable in Contents/MacOS
 # first, then the bundle, which seals its resources and the main executable. No --deep: it would
 # give nested code the bundle's options and skip code it does not find.
-# cmake -DBUNDLE=path/X.app -DIDENTITY=id -DMAIN=X -DSTAMP=file -P SignBundle.cmake
+# cmake -DBUNDLE=path/X.app -DIDENTITY=id -DMAIN=X -DSTAMP=file [-DHARDENED=OFF] -P SignBundle.cmake
 foreach(required BUNDLE IDENTITY MAIN STAMP)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "SignBundle.cmake needs -D${required}=…")
@@ -9,8 +9,15 @@ foreach(required BUNDLE IDENTITY MAIN STAMP)
 endforeach()
 
 # The hardened runtime is what notarisation asks for; so is a secure timestamp, which an ad-hoc
-# signature cannot have.
-set(options --force --options runtime --sign "${IDENTITY}")
+# signature cannot have. Code that is never shipped may go without the runtime.
+if(NOT DEFINED HARDENED)
+    set(HARDENED ON)
+endif()
+set(options --force)
+if(HARDENED)
+    list(APPEND options --options runtime)
+endif()
+list(APPEND options --sign "${IDENTITY}")
 if(NOT IDENTITY STREQUAL "-")
     list(APPEND options --timestamp)
 endif()

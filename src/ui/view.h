@@ -151,7 +151,8 @@ View divider();
 View spacer(std::optional<double> minLength = std::nullopt);
 View scrollView(View content);
 // The title is a text view (it may carry its own font weight). The host keeps each group's open
-// state, by the title's text, while the window lives; groups start closed.
+// state, by the title's localisable key, while the window lives; groups start closed, and a title
+// whose arguments change stays open.
 View disclosureGroup(View title, View content);
 View link(Text title, std::string url);
 

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "platform/accessibility.h"
+#include "platform/activity.h"
 #include "platform/dispatch.h"
 #include "platform/workspace.h"
 
 namespace tarvello {
 
-// Shared by the five checks of one event, so that the event is counted at most once.
+// Shared by the five checks of one event, so that the event is counted at most once. While it
+// lives, until its last check has run, the system does not nap the process, so the checks run
+// when they are due; an idle watcher holds none and may be napped.
 struct FixToken {
     bool counted = false;
+    platform::Activity activity{"Scrolling a new Open or Save dialog to its current folder"};
 };
 
 // True when any command-line argument, the program path included, equals "--debug".

@@ -1,12 +1,16 @@
 // End to end on a real Mac, with the accessibility permission: the dialog fix on a real Save
 // sheet and Open panel, the whole app fixing a sheet that scrolls back, and a clean quit.
+// Without the permission each case ends at once with what the grant step logged.
 
 #import <AppKit/AppKit.h>
 #import <ApplicationServices/ApplicationServices.h>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -89,11 +93,10 @@ class Child {
     bool waitForOutput(const std::string& text, double timeout) const {
         return waitUntil([&] { return output().find(text) != std::string::npos; }, timeout);
     }
-    // Asks the application to quit, as the Dock or a logout does, and waits for its end.
+    // Asks the application to quit with SIGTERM, as a logout does, and waits for its end. A
+    // quit Apple event might need a consent that nobody is there to give.
     bool quit(double timeout) {
-        NSRunningApplication* app =
-            [NSRunningApplication runningApplicationWithProcessIdentifier:pid()];
-        if (!app || ![app terminate]) return false;
+        if (!running() || kill(pid(), SIGTERM) != 0) return false;
         return waitUntil([&] { return !task_.running; }, timeout);
     }
     bool exitedCleanly() const {
@@ -138,6 +141,19 @@ void requirePermission() {
         why += "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";
     }
     FAIL() << why;
+}
+
+// A fatal failure in SetUp skips the case's body, so a missing permission costs no timeouts.
+class WithPermission : public ::testing::Test {
+  protected:
+    void SetUp() override { requirePermission(); }
+};
+using FixDialogs = WithPermission;
+using TheApp = WithPermission;
+
+// The grant step's probe: passes only once this process holds the permission.
+TEST(Permission, IsHeldByThisProcess) {
+    EXPECT_TRUE(AXIsProcessTrusted());
 }
 
 // The panels build their accessibility tree only for a client that says it is one.
@@ -256,8 +272,7 @@ void saveTree(pid_t pid, const std::string& name) {
 
 constexpr double kStartTimeout = 30.0;
 
-TEST(FixDialogs, ScrollsASaveSheetAndAnOpenPanelRightThenFindsNothingToDo) {
-    requirePermission();
+TEST_F(FixDialogs, ScrollsASaveSheetAndAnOpenPanelRightThenFindsNothingToDo) {
     Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE), {makeDeepFolder()});
     ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
     ASSERT_TRUE(host.waitForOutput("open-panel shown", kStartTimeout)) << host.output();
@@ -323,8 +338,23 @@ void quitCleanly(Child& tarvello, NSDate* started) {
     EXPECT_TRUE(reports.empty()) << "crash report: " << reports.front();
 }
 
-TEST(TheApp, FixesASaveSheetThatScrollsBackAndReportsTheAttach) {
-    requirePermission();
+// The seconds in the host's line that starts with `prefix`, once it says one.
+std::optional<double> secondsAfter(const Child& host, const std::string& prefix, double timeout) {
+    std::optional<double> seconds;
+    waitUntil(
+        [&] {
+            const std::string output = host.output();
+            const std::size_t at = output.find(prefix);
+            if (at != std::string::npos) seconds = std::atof(output.c_str() + at + prefix.size());
+            return seconds.has_value();
+        },
+        timeout);
+    return seconds;
+}
+
+// The host scrolls its sheet back 0.1 s after showing it, between Tarvello's checks, and times
+// the fix from the sheet's appearance; the job's log shows that delay on each runner.
+TEST_F(TheApp, FixesASaveSheetThatScrollsBackAndReportsTheAttach) {
     markHelpShown();
     NSDate* started = [NSDate date];
     Child tarvello(executableOf(TARVELLO_APP_BUNDLE), {"--debug"});
@@ -333,33 +363,42 @@ TEST(TheApp, FixesASaveSheetThatScrollsBackAndReportsTheAttach) {
 
     // The sheet opens only after the watcher's 3 s resync has seen the host in any case.
     Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE),
-               {makeDeepFolder(), "--only", "save-sheet", "--delay", "5"});
+               {makeDeepFolder(), "--only", "save-sheet", "--delay", "5", "--scroll-back"});
     ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
-    const auto shown = Clock::now();
-    exposeTree(host.pid());
-    std::vector<Browser> browsers = waitForBrowsers(host.pid(), 1, 5.0);
-    ASSERT_EQ(browsers.size(), 1u);
-    const double foundAfter = secondsSince(shown);
-    if (foundAfter < 0.1)
-        std::this_thread::sleep_for(std::chrono::duration<double>(0.1 - foundAfter));
-    ASSERT_EQ(platform::setAttributeValue(browsers[0].scrollBar, "AXValue", 0.0),
-              platform::kAXErrorSuccess);
-    const double scrolledBackAfter = secondsSince(shown);
-    const auto scrolledBack = Clock::now();
-    EXPECT_TRUE(waitUntil([&] { return number(browsers[0].scrollBar).value_or(0.0) >= 0.99; }, 2.0))
-        << "scrolled back " << scrolledBackAfter << " s after the sheet appeared; not fixed "
-        << secondsSince(scrolledBack) << " s later";
+    const std::optional<double> scrolledBack =
+        secondsAfter(host, "save-sheet scrolled back after ", 5.0);
+    ASSERT_TRUE(scrolledBack) << host.output();
+    // Tarvello's last check of a sheet is 1.3 s after it appears.
+    if (*scrolledBack > 1.2)
+        GTEST_SKIP() << "the host scrolled back only " << *scrolledBack
+                     << " s after the sheet appeared, too late for Tarvello's checks";
+    const std::optional<double> fixed = secondsAfter(host, "save-sheet fixed after ", 7.0);
+    EXPECT_TRUE(fixed) << "not fixed after the scroll back at " << *scrolledBack << " s\n"
+                       << host.output();
+    if (fixed) {
+        std::printf("the fix's write came %.3f s after the sheet appeared\n", *fixed);
+        RecordProperty("fixed_after_seconds", std::to_string(*fixed));
+    }
     const std::string attach = "attach Panel Host (" + std::to_string(host.pid()) + "): true";
     EXPECT_NE(tarvello.output().find(attach), std::string::npos) << tarvello.output();
     quitCleanly(tarvello, started);
 }
 
-TEST(TheApp, QuitsWithoutACrashReport) {
-    requirePermission();
+// What VoiceOver reads for the menu-bar icon: the status item in the app's extras menu bar.
+std::string statusItemDescription(pid_t pid) {
+    const Element app = platform::createApplication(pid);
+    const platform::Value bar = platform::copyAttributeValue(app, "AXExtrasMenuBar");
+    if (!std::holds_alternative<Element>(bar)) return "(no extras menu bar)";
+    const ElementList items = childrenOf(std::get<Element>(bar));
+    return items.empty() ? "(no status item)" : text(items.front(), "AXDescription");
+}
+
+TEST_F(TheApp, NamesItsIconToVoiceOverAndQuitsWithoutACrashReport) {
     markHelpShown();
     NSDate* started = [NSDate date];
     Child tarvello(executableOf(TARVELLO_APP_BUNDLE), {});
     std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_EQ(statusItemDescription(tarvello.pid()), "Tarvello");
     quitCleanly(tarvello, started);
 }
 

@@ -89,8 +89,13 @@ struct WindowContents {
     // Texts whose label is narrower or shorter than the text it holds, so part of it is cut off;
     // the simulated desktop lays nothing out and never reports one.
     std::vector<std::string> clippedTexts;
+    // Images that VoiceOver stops at: the vocabulary's images only decorate, so none should be.
+    int accessibleImages = 0;
 };
 WindowContents inspectWindow(const std::string& title);
+// Clicks the window's button, toggle, link or disclosure group with that title, as the user
+// would; false when it is not on screen.
+bool clickControl(const std::string& windowTitle, const std::string& control);
 
 // A key of the bundle's string table that translates to something other than itself.
 inline constexpr const char* kTranslatedKey = "contract.translated";

@@ -7,6 +7,7 @@
 #import <ApplicationServices/ApplicationServices.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,13 +44,14 @@ std::vector<pid_t>& startedHelpers() {
     return pids;
 }
 
+// A quit by SIGTERM, not by a quit Apple event, which may wait on a consent nobody gives.
 void stopHelper(pid_t pid, bool force) {
     NSRunningApplication* app = [NSRunningApplication runningApplicationWithProcessIdentifier:pid];
     if (!app || app.terminated) return;
     if (force) {
         [app forceTerminate];
     } else {
-        [app terminate];
+        kill(pid, SIGTERM);
     }
     runMainUntil([app] { return static_cast<bool>(app.terminated); }, kLaunchTimeout);
 }
@@ -119,6 +121,8 @@ bool clipped(NSTextField* field) {
 
 void collect(NSView* view, WindowContents& contents) {
     if (view.hiddenOrHasHiddenAncestor) return;
+    if ([view isKindOfClass:[NSImageView class]] && view.accessibilityElement)
+        ++contents.accessibleImages;
     if ([view isKindOfClass:[NSButton class]]) {
         contents.controls.push_back(toStdString(((NSButton*)view).title));
     } else if ([view isKindOfClass:[NSTextField class]]) {
@@ -127,6 +131,21 @@ void collect(NSView* view, WindowContents& contents) {
         if (clipped(field)) contents.clippedTexts.push_back(toStdString(field.stringValue));
     }
     for (NSView* subview in view.subviews) collect(subview, contents);
+}
+
+// A control by the name VoiceOver reads: a button's title, or a disclosure triangle's label.
+NSButton* findButton(NSView* view, NSString* title) {
+    if (view.hiddenOrHasHiddenAncestor) return nil;
+    if ([view isKindOfClass:[NSButton class]]) {
+        NSButton* button = (NSButton*)view;
+        if ([button.title isEqualToString:title] ||
+            [button.accessibilityLabel isEqualToString:title])
+            return button;
+    }
+    for (NSView* subview in view.subviews) {
+        if (NSButton* found = findButton(subview, title)) return found;
+    }
+    return nil;
 }
 
 }  // namespace
@@ -288,6 +307,17 @@ WindowContents inspectWindow(const std::string& title) {
         collect(window.contentView, contents);
     }
     return contents;
+}
+
+bool clickControl(const std::string& windowTitle, const std::string& control) {
+    for (NSWindow* window in NSApp.windows) {
+        if (![window.title isEqualToString:toNSString(windowTitle)]) continue;
+        if (NSButton* button = findButton(window.contentView, toNSString(control))) {
+            [button performClick:nil];
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tarvello::contract

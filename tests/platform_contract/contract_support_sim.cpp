@@ -179,8 +179,8 @@ void collect(const ui::View& view, const std::set<std::string>& openGroups,
     if (view.kind == ViewKind::text || view.kind == ViewKind::label)
         contents.texts.push_back(platform::plainText(view.text));
     if (view.kind == ViewKind::disclosureGroup) {
-        if (openGroups.contains(sim::controlTitle(view)))
-            collect(view.children[1], openGroups, contents);
+        collect(view.children[0], openGroups, contents);
+        if (sim::groupOpen(view, openGroups)) collect(view.children[1], openGroups, contents);
         return;
     }
     for (const ui::View& child : view.children) collect(child, openGroups, contents);
@@ -202,6 +202,13 @@ WindowContents inspectWindow(const std::string& title) {
         collect(*window->content, window->openGroups, contents);
     }
     return contents;
+}
+
+bool clickControl(const std::string& windowTitle, const std::string& control) {
+    for (const auto& window : sim::windows()) {
+        if (window->title == windowTitle && sim::click(*window, control)) return true;
+    }
+    return false;
 }
 
 }  // namespace tarvello::contract

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/activity_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
@@ -182,6 +183,28 @@ TEST_F(WatcherTest, ChecksRunAtTheFiveDelaysAfterTheEventAndNoneAfter) {
     sim::runUntil(30.0);
     EXPECT_EQ(writeTimes(kPreview), afterEach(10.0));
     EXPECT_EQ(watcher().fixedCount, 0);
+}
+
+// App Nap would delay the checks; an activity keeps it off from the event to the last check of
+// every event under way, and no longer, so an idle watcher may nap.
+TEST_F(WatcherTest, AnActivityIsHeldFromAnEventUntilItsLastCheck) {
+    sheetOpensAt(10.0);
+    EXPECT_TRUE(sim::heldActivities().empty()) << "held while idle";
+    sim::runUntil(10.01);
+    EXPECT_EQ(sim::heldActivities().size(), 1u);
+    sim::runUntil(11.0);
+    sim::openWindow(kPreview, saveSheet("second"));
+    sim::runUntil(11.29);
+    EXPECT_EQ(sim::heldActivities().size(), 2u) << "one for each event under way";
+    sim::runUntil(11.31);
+    EXPECT_EQ(sim::heldActivities().size(), 1u) << "the first event's last check has run";
+    sim::runUntil(12.31);
+    EXPECT_TRUE(sim::heldActivities().empty());
+
+    watcher().enabled = false;
+    sim::openWindow(kPreview, saveSheet("third"));
+    sim::runUntil(12.4);
+    EXPECT_TRUE(sim::heldActivities().empty()) << "switched off, an event holds nothing";
 }
 
 TEST_F(WatcherTest, AnEventCountsOnceHoweverManyOfItsChecksWrite) {

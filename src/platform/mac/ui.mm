@@ -2,6 +2,8 @@
 
 #import <AppKit/AppKit.h>
 
+#include <csignal>
+
 #include "platform/mac/menu_renderer.h"
 #include "platform/mac/ns_string.h"
 #include "platform/mac/text_style.h"
@@ -33,6 +35,9 @@ using tarvello::platform::StandardAction;
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
     (void)notification;
     _statusItem = [NSStatusBar.systemStatusBar statusItemWithLength:NSVariableStatusItemLength];
+    // The button shows only an image; VoiceOver reads this instead.
+    _statusItem.button.accessibilityLabel =
+        tarvello::platform::titleOf(tarvello::platform::localized("Tarvello"));
     _menu = [[NSMenu alloc] init];
     _menu.autoenablesItems = NO;
     _statusItem.menu = _menu;
@@ -66,6 +71,23 @@ using tarvello::platform::StandardAction;
 namespace tarvello::platform {
 
 namespace {
+
+// NSApplication holds its delegate weakly; these live as long as the process.
+TarvelloAppDelegate* applicationDelegate = nil;
+dispatch_source_t terminationSignal = nil;
+
+// SIGTERM (a logout, `kill`, a test harness) quits through terminate: like the Quit item, so
+// the application ends the same way whoever asks. The signal's default action is switched off
+// first, or it would end the process before the source sees it.
+void terminateOnSIGTERM() {
+    std::signal(SIGTERM, SIG_IGN);
+    terminationSignal =
+        dispatch_source_create(DISPATCH_SOURCE_TYPE_SIGNAL, SIGTERM, 0, dispatch_get_main_queue());
+    dispatch_source_set_event_handler(terminationSignal, ^{
+      [NSApp terminate:nil];
+    });
+    dispatch_resume(terminationSignal);
+}
 
 SEL selectorOf(StandardAction action) {
     switch (action) {
@@ -108,9 +130,9 @@ int runApplication(Application application) {
     @autoreleasepool {
         NSApplication* app = NSApplication.sharedApplication;
         app.mainMenu = mainMenuOf(application.mainMenu);
-        TarvelloAppDelegate* delegate =
-            [[TarvelloAppDelegate alloc] initWithApplication:application];
-        app.delegate = delegate;
+        applicationDelegate = [[TarvelloAppDelegate alloc] initWithApplication:application];
+        app.delegate = applicationDelegate;
+        terminateOnSIGTERM();
         [app run];
     }
     return 0;

@@ -17,8 +17,8 @@
 
 namespace tarvello::platform {
 
-// The disclosure groups that are open, by title. The window keeps it while it lives, so a group
-// stays open across renders.
+// The disclosure groups that are open, by their title's key, which is also what the diff matches
+// them by. The window keeps it while it lives, so a group stays open across renders.
 using OpenGroups = std::set<std::string>;
 
 enum class Axis { vertical, horizontal };
@@ -26,6 +26,7 @@ enum class Axis { vertical, horizontal };
 // The live views of one view of the tree, with its children's in the same order. It is moved,
 // never copied: a copy would be a second owner of views that only one place may change.
 struct RenderedView {
+    ViewKind kind = ViewKind::vstack;
     NSView* outer = nil;           // with its padding, frame and background: what holds it
     NSView* view = nil;            // the view itself: a stack, a label, a control...
     NSTextField* label = nil;      // the text of a text or a symbol label

@@ -3,8 +3,8 @@
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
 #include "platform/mac/text_style.h"
-#include "platform/workspace.h"
 #include "ui/view_diff.h"
+#include "platform/workspace.h"
 
 namespace tarvello::platform {
 
@@ -79,25 +79,36 @@ void addArranged(NSStackView* stack, NSView* child, bool expands) {
     insertArranged(stack, child, expands, stack.arrangedSubviews.count);
 }
 
+// A text keeps its natural width, or it gives way: narrower than its text rather than wider than
+// the window, so the text wraps.
+void keepNaturalWidth(NSView* view, bool keeps) {
+    [view setContentCompressionResistancePriority:keeps ? NSLayoutPriorityDefaultHigh
+                                                        : NSLayoutPriorityDefaultLow - 1
+                                   forOrientation:NSLayoutConstraintOrientationHorizontal];
+    [view setContentHuggingPriority:keeps ? NSLayoutPriorityDefaultHigh : NSLayoutPriorityDefaultLow
+                     forOrientation:NSLayoutConstraintOrientationHorizontal];
+}
+
 template <typename Label>
 Label* wrappingLabel(NSAttributedString* text) {
     Label* label = [Label wrappingLabelWithString:@""];
     label.translatesAutoresizingMaskIntoConstraints = NO;
     label.selectable = NO;
     label.attributedStringValue = text;
-    // Narrower than its text rather than wider than the window: the text wraps instead.
-    [label setContentCompressionResistancePriority:NSLayoutPriorityDefaultLow - 1
-                                    forOrientation:NSLayoutConstraintOrientationHorizontal];
+    keepNaturalWidth(label, false);
     return label;
 }
 
-// A text before the last one in a row (a step's number) keeps its natural width: the row's last
-// text is the one that wraps.
-void keepNaturalWidth(NSView* view) {
-    [view setContentCompressionResistancePriority:NSLayoutPriorityDefaultHigh
-                                   forOrientation:NSLayoutConstraintOrientationHorizontal];
-    [view setContentHuggingPriority:NSLayoutPriorityDefaultHigh
-                     forOrientation:NSLayoutConstraintOrientationHorizontal];
+// In a row, every text before the last one (a step's number) keeps its natural width and the
+// last text wraps. Whenever the row's children change, which text is last may change too.
+void keepNaturalWidths(RenderedView& stack) {
+    if (stack.kind != ui::ViewKind::hstack) return;
+    std::size_t lastText = stack.children.size();
+    for (std::size_t i = 0; i < stack.children.size(); ++i)
+        if (stack.children[i].kind == ui::ViewKind::text) lastText = i;
+    for (std::size_t i = 0; i < stack.children.size(); ++i)
+        if (stack.children[i].kind == ui::ViewKind::text)
+            keepNaturalWidth(stack.children[i].label, i != lastText);
 }
 
 // A mark (a symbol, a disclosure triangle) before a text that may wrap: the mark keeps its size
@@ -106,7 +117,7 @@ NSView* markedRow(NSView* mark, NSView* text, NSView* firstLine, NSFont* font, C
     NSView* row = container();
     [row addSubview:mark];
     [row addSubview:text];
-    keepNaturalWidth(mark);
+    keepNaturalWidth(mark, true);
     [mark setContentCompressionResistancePriority:NSLayoutPriorityRequired
                                    forOrientation:NSLayoutConstraintOrientationVertical];
     NSLayoutConstraint* level =
@@ -182,6 +193,7 @@ class Renderer {
 
     RenderedView render(const ui::View& view, const TextAttributes& inherited, Axis axis) const {
         RenderedView rendered;
+        rendered.kind = view.kind;
         rendered.inherited = inherited;
         rendered.attributes = inherit(inherited, view.modifiers);
         content(rendered, view, axis);
@@ -239,22 +251,12 @@ class Renderer {
             out.children.push_back(render(child, out.attributes, axis));
             addArranged(result, out.children.back().outer, expandsHorizontally(child));
         }
-        if (!vertical) keepNaturalWidths(out, view);
+        keepNaturalWidths(out);
         out.view = result;
     }
 
-    static void keepNaturalWidths(RenderedView& row, const ui::View& view) {
-        std::size_t lastText = view.children.size();
-        for (std::size_t i = 0; i < view.children.size(); ++i)
-            if (view.children[i].kind == ui::ViewKind::text) lastText = i;
-        for (std::size_t i = 0; i < lastText; ++i)
-            if (view.children[i].kind == ui::ViewKind::text)
-                keepNaturalWidth(row.children[i].label);
-    }
-
     static void symbolLabel(RenderedView& out, const ui::View& view) {
-        NSImageView* symbol = [[NSImageView alloc] init];
-        symbol.translatesAutoresizingMaskIntoConstraints = NO;
+        NSImageView* symbol = decorativeImage();
         showSymbol(symbol, view, out.attributes);
         NSTextField* text =
             wrappingLabel<TarvelloWrappingLabel>(attributedText(view.text, out.attributes));
@@ -263,9 +265,17 @@ class Renderer {
         out.view = markedRow(symbol, text, text, fontFor(out.attributes, false), kLabelSpacing);
     }
 
-    static NSImageView* image(const ui::View& view) {
+    // The symbols beside texts and the application's icon only decorate: VoiceOver reads the
+    // texts and skips the images, which have nothing to say.
+    static NSImageView* decorativeImage() {
         NSImageView* result = [[NSImageView alloc] init];
         result.translatesAutoresizingMaskIntoConstraints = NO;
+        result.accessibilityElement = NO;
+        return result;
+    }
+
+    static NSImageView* image(const ui::View& view) {
+        NSImageView* result = decorativeImage();
         showImage(result, view);
         result.imageScaling =
             view.resizable ? NSImageScaleProportionallyUpOrDown : NSImageScaleProportionallyDown;
@@ -358,7 +368,7 @@ class Renderer {
             return;
         }
         const ui::View& title = view.children[0];
-        std::string key = plainText(title.text);
+        std::string key = title.text.key;
         bool open = openGroups_->count(key) > 0;
 
         out.children.push_back(disclosureTitle(title, out.attributes, open));
@@ -456,8 +466,7 @@ class Renderer {
             [view.heightAnchor constraintLessThanOrEqualToConstant:*frame.maxHeight].active = YES;
     }
 
-    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame,
-                                  bool fills) {
+    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame, bool fills) {
         if (fills) {
             [inner.leadingAnchor constraintEqualToAnchor:outer.leadingAnchor].active = YES;
             [inner.trailingAnchor constraintEqualToAnchor:outer.trailingAnchor].active = YES;
@@ -525,8 +534,7 @@ RenderedView renderView(const ui::View& view, const TextAttributes& inherited, A
 }
 
 void updateView(RenderedView& rendered, const ui::View& view, unsigned fields) {
-    if (fields & ui::kViewStyleField)
-        rendered.attributes = inherit(rendered.inherited, view.modifiers);
+    if (fields & ui::kViewStyleField) rendered.attributes = inherit(rendered.inherited, view.modifiers);
     if (fields & (ui::kViewTextField | ui::kViewStyleField)) showText(rendered, view);
     if (fields & (ui::kViewNameField | ui::kViewStyleField)) {
         if (view.kind == ui::ViewKind::label) showSymbol(rendered.image, view, rendered.attributes);
@@ -563,6 +571,7 @@ void insertChild(RenderedView& stack, const ui::View& stackView, std::size_t ind
     insertArranged((NSStackView*)stack.view, child.outer, expandsHorizontally(childView), index);
     stack.children.insert(stack.children.begin() + static_cast<std::ptrdiff_t>(index),
                           std::move(child));
+    keepNaturalWidths(stack);
 }
 
 void removeChild(RenderedView& stack, std::size_t index) {
@@ -570,6 +579,7 @@ void removeChild(RenderedView& stack, std::size_t index) {
     [(NSStackView*)stack.view removeArrangedSubview:outer];
     [outer removeFromSuperview];
     stack.children.erase(stack.children.begin() + static_cast<std::ptrdiff_t>(index));
+    keepNaturalWidths(stack);
 }
 
 void pinToEdges(NSView* inner, NSView* outer, ui::EdgeInsets insets) {

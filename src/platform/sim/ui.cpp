@@ -65,8 +65,8 @@ void run(const ui::View& control, std::set<std::string>& openGroups) {
             platform::openURL(control.url);
             break;
         default: {
-            const std::string title = sim::controlTitle(control);
-            if (!openGroups.erase(title)) openGroups.insert(title);
+            const std::string key = sim::groupKey(control);
+            if (!openGroups.erase(key)) openGroups.insert(key);
             break;
         }
     }

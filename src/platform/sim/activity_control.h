@@ -1,0 +1,13 @@
+#pragma once
+
+// The simulated desktop's activities: it naps nothing, it only counts what is held.
+
+#include <string>
+#include <vector>
+
+namespace tarvello::sim {
+
+// The reasons of the activities that are held now, oldest first.
+const std::vector<std::string>& heldActivities();
+
+}  // namespace tarvello::sim
