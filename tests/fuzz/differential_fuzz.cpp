@@ -202,9 +202,11 @@ std::vector<std::string> sortedWrites(const Run& run) {
 
 }  // namespace
 
-// The notified element is named by the input's last byte. When it is one of the windows and
-// the application answers at an even pace, starting with it changes the order of the writes,
-// never the writes or the result.
+// The notified element is named by the input's last byte. When it is one of the windows, the
+// windows can be read and the application answers at an even pace, starting with it changes
+// the order of the writes, never the writes or the result. Where "AXWindows" cannot be read the
+// full scan finds nothing, while the notified dialog is fixed all the same: the notification
+// named it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Tree tree = fuzz::decode(data, size);
     if (fuzz::visitBound(tree) > kVisitBudget) return -1;
@@ -216,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool aWindow =
         std::find(tree.windows.begin(), tree.windows.end(), notified) != tree.windows.end();
     const bool evenPace = !tree.pace || tree.pace->busyAfterEvent == 0.0;
-    if (!aWindow || !evenPace) return 0;
+    if (!aWindow || !evenPace || tree.windowsFault) return 0;
     if (sortedWrites(first) != sortedWrites(full) || first.fixed != full.fixed) {
         violation(
             "starting with " + fuzz::elementId(notified) + " wrote otherwise than the full scan",

@@ -37,7 +37,7 @@ using tarvello::platform::StandardAction;
     _statusItem = [NSStatusBar.systemStatusBar statusItemWithLength:NSVariableStatusItemLength];
     // The button shows only an image; VoiceOver reads this instead.
     _statusItem.button.accessibilityLabel =
-        tarvello::platform::titleOf(tarvello::platform::localized("Tarvello"));
+        tarvello::platform::titleOf(tarvello::ui::localized("Tarvello"));
     _menu = [[NSMenu alloc] init];
     _menu.autoenablesItems = NO;
     _statusItem.menu = _menu;

@@ -26,7 +26,7 @@ enum class Axis { vertical, horizontal };
 // The live views of one view of the tree, with its children's in the same order. It is moved,
 // never copied: a copy would be a second owner of views that only one place may change.
 struct RenderedView {
-    ViewKind kind = ViewKind::vstack;
+    ui::ViewKind kind = ui::ViewKind::vstack;
     NSView* outer = nil;           // with its padding, frame and background: what holds it
     NSView* view = nil;            // the view itself: a stack, a label, a control...
     NSTextField* label = nil;      // the text of a text or a symbol label
