@@ -13,6 +13,7 @@
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::soak {
@@ -194,6 +195,10 @@ Report Soak::run(int count) {
 
 Report run(const Options& options) {
     const sim::World world;
+    // The checks read the writes, and forget them after every task; the journal keeps nothing
+    // else, so a long soak costs the same at every event.
+    sim::setJournalFilter(
+        [](const sim::Happening& what) { return std::holds_alternative<sim::Write>(what); });
     Report report = Soak(options.seed).run(options.events);
     report.seed = options.seed;
     return report;
