@@ -54,6 +54,7 @@ struct Node {
     AXError pidError = platform::kAXErrorSuccess;
     std::string id;
     std::string name;  // id, else JSON path
+    int depth = 0;     // levels below the application element, where it was built
 };
 
 std::map<std::string, Fault>& faultsOf(Node& node);
@@ -115,7 +116,7 @@ void drop(Application& app, Node& node);
 void append(Node& node, const std::string& attribute, const NodePtr& element);
 
 // Builds the elements of `tree` into app (nothing when it fails).
-LoadResult loadTree(Application& app, const ElementTree& tree);
+LoadResult loadTree(Application& app, const ElementTree& tree, int depth);
 // Builds the windows and faults of `application` into app.
 std::string loadApplicationKeys(Application& app, const ApplicationTree& application);
 

@@ -16,15 +16,22 @@ class Builder {
     const std::string& error() const { return error_; }
 
     // The element; null after a fault. Attributes go in the order the file's keys sort in.
-    NodePtr element(const ElementTree& tree) {
+    NodePtr element(const ElementTree& tree, int depth) {
         if (tree.reference) return reference(*tree.reference, tree.path);
+        // Events add levels in pieces, each under the per-load limit; this bounds their sum.
+        if (depth > kApplicationDepth) {
+            fail(tree.path, "elements nested deeper than " + std::to_string(kApplicationDepth) +
+                                " levels in the application");
+            return nullptr;
+        }
         auto node = std::make_shared<Node>();
         node->pid = app_.root->pid;
+        node->depth = depth;
         nodes_.push_back(node);
-        node->attributes["AXChildren"] = elements(tree.children);
+        node->attributes["AXChildren"] = elements(tree.children, depth + 1);
         faults(*node, tree.faults);
         if (tree.horizontalScrollBar) {
-            NodePtr bar = element(*tree.horizontalScrollBar);
+            NodePtr bar = element(*tree.horizontalScrollBar, depth + 1);
             if (bar) node->attributes["AXHorizontalScrollBar"] = bar;
         } else if (tree.horizontalScrollBarNumber) {
             node->attributes["AXHorizontalScrollBar"] = *tree.horizontalScrollBarNumber;
@@ -39,10 +46,10 @@ class Builder {
         return error_.empty() ? node : nullptr;
     }
 
-    NodeList elements(const std::vector<ElementTree>& trees) {
+    NodeList elements(const std::vector<ElementTree>& trees, int depth) {
         NodeList list;
         for (std::size_t i = 0; i < trees.size() && error_.empty(); ++i) {
-            list.push_back(element(trees[i]));
+            list.push_back(element(trees[i], depth));
         }
         return list;
     }
@@ -133,16 +140,16 @@ class Builder {
 
 }  // namespace
 
-LoadResult loadTree(Application& app, const ElementTree& tree) {
+LoadResult loadTree(Application& app, const ElementTree& tree, int depth) {
     Builder builder(app);
-    NodePtr root = builder.element(tree);
+    NodePtr root = builder.element(tree, depth);
     root = builder.finish(root);
     return {root, builder.error()};
 }
 
 std::string loadApplicationKeys(Application& app, const ApplicationTree& application) {
     Builder builder(app);
-    app.root->attributes["AXWindows"] = builder.elements(application.windows);
+    app.root->attributes["AXWindows"] = builder.elements(application.windows, 1);
     Builder::faults(*app.root, application.faults);
     builder.finish(app.root);
     return builder.error();
