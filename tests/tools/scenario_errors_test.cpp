@@ -131,7 +131,7 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": 0}},
                        {"at": 2, "sheet": {"pid": 431, "window": 0, "sheet": )" +
                     kSheet + "}}"),
-         "events[1].sheet.window: window 0 of app 431 is closed"},
+         "events[1].sheet.window: window 0 of app 431 is closed by events[0].close"},
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": -1}})"),
          "events[0].close.window: expected a window number, 0 or more"},
         {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0}})"),
@@ -236,6 +236,17 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
 TEST(ScenarioErrors, TheDeepestTreeEventsMayBuildCloses) {
     const Refusal run = runFromStdin(withEvents(
         growEvents(255) + R"(, {"at": 2, "close": {"pid": 431, "window": 0}})"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+// A window that another lists by "#id" belongs where it is written, so it stays open when
+// the other closes.
+TEST(ScenarioErrors, AWindowListedInAnotherStaysOpenWhenThatOneCloses) {
+    const Refusal run = runFromStdin(R"({"apps": [{"pid": 431, "windows": [
+        {"children": ["#b"]}, {"id": "b"}]}], "events": [
+        {"at": 1, "close": {"pid": 431, "window": 0}},
+        {"at": 2, "sheet": {"pid": 431, "window": 1, "sheet": {"role": "AXSheet"}}}]})");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 }
