@@ -87,6 +87,11 @@ void readDefaults(FieldReader& reader, const json& document, Scenario& scenario)
         reader.fail("defaults", "expected an object");
         return;
     }
+    for (const auto& [key, value] : document["defaults"].items()) {
+        const std::string at = member("defaults", key);
+        reader.shortString(key, at);
+        if (value.is_string()) reader.shortString(value.get_ref<const std::string&>(), at);
+    }
     scenario.defaults = document["defaults"];
 }
 

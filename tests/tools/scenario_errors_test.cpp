@@ -212,6 +212,7 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {R"({"apps": [{"pid": 431, "name": ")" + kLong + R"("}]})",
          "apps[0].name: longer than 4096 bytes"},
         {R"({"bundle": {"path": ")" + kLong + R"("}})", "bundle.path: longer than 4096 bytes"},
+        {R"({"defaults": {"k": ")" + kLong + R"("}})", "defaults.k: longer than 4096 bytes"},
         {R"({"bundle": {"path": "/T.app", "info": {"CFBundleName": ")" + kLong + R"("}}})",
          "bundle.info.CFBundleName: longer than 4096 bytes"},
         {withEvents(R"({"at": 1, "grow": {"pid": 431, "id": "doc", "children": [{"id": ")" +
