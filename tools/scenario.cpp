@@ -45,17 +45,23 @@ void readLoginItem(FieldReader& reader, const json& document, LoginItemSetup& se
     if (!document.contains("loginItem")) return;
     const json& value = document["loginItem"];
     if (!reader.object(value, "loginItem", {"status", "failRegister", "failUnregister"})) return;
-    reader.integer(value, "status", "loginItem", setup.status);
+    if (value.contains("status")) {
+        const auto status = reader.integer(value["status"], "loginItem.status", 0, 3,
+                                           "a login item status: 0, 1, 2 or 3");
+        setup.status = static_cast<int>(status.value_or(0));
+    }
     reader.boolean(value, "failRegister", "loginItem", setup.failRegister);
     reader.boolean(value, "failUnregister", "loginItem", setup.failUnregister);
 }
 
 // Keys with a text value keep it; any other value is a key without a text.
-std::optional<platform::InfoDictionary> readInfo(const json& value) {
+std::optional<platform::InfoDictionary> readInfo(FieldReader& reader, const json& value) {
     if (value.is_null()) return std::nullopt;
     platform::InfoDictionary info;
     for (const auto& [key, field] : value.items()) {
-        info[key] = field.is_string() ? std::optional(field.get<std::string>()) : std::nullopt;
+        const std::string at = member("bundle.info", key);
+        reader.shortString(key, at);
+        info[key] = field.is_string() ? reader.string(field, at) : std::nullopt;
     }
     return info;
 }
@@ -71,7 +77,7 @@ void readBundle(FieldReader& reader, const json& document, Scenario& scenario) {
             reader.fail("bundle.info", "expected an object or null");
             return;
         }
-        scenario.info = readInfo(value["info"]);
+        scenario.info = readInfo(reader, value["info"]);
     }
 }
 
@@ -80,6 +86,11 @@ void readDefaults(FieldReader& reader, const json& document, Scenario& scenario)
     if (!document["defaults"].is_object()) {
         reader.fail("defaults", "expected an object");
         return;
+    }
+    for (const auto& [key, value] : document["defaults"].items()) {
+        const std::string at = member("defaults", key);
+        reader.shortString(key, at);
+        if (value.is_string()) reader.shortString(value.get_ref<const std::string&>(), at);
     }
     scenario.defaults = document["defaults"];
 }

@@ -101,7 +101,7 @@ std::string ScenarioDesktop::load(const AppSetup& setup) {
         sim::setNotificationResults(setup.pid, name, {},
                                     code == setup.notifications.end() ? 0 : code->second);
     }
-    apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid)};
+    apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid), {}};
     return "";
 }
 
@@ -126,7 +126,9 @@ std::string ScenarioDesktop::window(Pid pid, int number, const std::string& path
     found = app->windows[number];
     const auto open = sim::windowsOf(pid);
     if (std::find(open.begin(), open.end(), found) == open.end()) {
-        return at + ": window " + std::to_string(number) + " of app " + pidText(pid) + " is closed";
+        const auto closed = app->closedBy.find(number);
+        return at + ": window " + std::to_string(number) + " of app " + pidText(pid) +
+               " is closed" + (closed == app->closedBy.end() ? "" : " " + closed->second);
     }
     return "";
 }
@@ -186,6 +188,8 @@ std::string ScenarioDesktop::close(const CloseWindow& close, const std::string& 
         return error;
     }
     sim::closeWindow(target);
+    // Windows are written at the top of their application, so no other goes with this one.
+    apps_.at(close.pid).closedBy[close.window] = "by " + path;
     return "";
 }
 

@@ -20,6 +20,8 @@ class ScenarioDesktop {
         bool running = true;
         // By number: the application's windows at its start, then each one it opened.
         std::vector<sim::NodePtr> windows;
+        // Window number → the event that closed it, for the events that name it later.
+        std::map<int, std::string> closedBy;
     };
 
     // Puts the scenario's start into the simulated world; "" or the fault.

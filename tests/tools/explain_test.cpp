@@ -180,6 +180,25 @@ TEST(Explain, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_NE(output.out.find("panel\\x1b[2J"), std::string::npos) << output.out;
 }
 
+// Each element lists its child and fifteen references to it: 16^6 paths to the browser, but
+// an explanation the size of seven elements, in words and as JSON.
+TEST(Explain, AnElementListedManyTimesIsToldOnce) {
+    json content = browser();
+    for (int level = 6; level >= 1; --level) {
+        const std::string child = level == 6 ? "browser" : "g" + std::to_string(level + 1);
+        json children = json::array({content});
+        for (int i = 0; i < 15; ++i) children.push_back("#" + child);
+        content = {{"id", "g" + std::to_string(level)}, {"role", "AXGroup"}, {"children", children}};
+    }
+    for (const bool asJson : {false, true}) {
+        SCOPED_TRACE(asJson ? "json" : "words");
+        const Output output = explainInput(dialog(content).dump(), asJson);
+        ASSERT_EQ(output.status, 0) << output.err;
+        EXPECT_LT(output.out.size(), 8192u) << output.out;
+        EXPECT_NE(output.out.find("written"), std::string::npos) << output.out;
+    }
+}
+
 TEST(Explain, ReadsAWindowOrAScenarioAsWellAsACapture) {
     const json single = window({{"identifier", "save-panel"}}, browser());
     json scenario = json::parse(R"({

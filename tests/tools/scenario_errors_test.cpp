@@ -51,6 +51,19 @@ std::string deepWindow(int levels) {
            repeated("]}", levels) + "]}]}";
 }
 
+// `grows` events, each adding one level below the element the one before added.
+std::string growEvents(int grows) {
+    std::string events;
+    for (int i = 0; i < grows; ++i) {
+        const std::string parent = i == 0 ? "doc" : "e" + std::to_string(i - 1);
+        events += std::string(i == 0 ? "" : ", ") + R"({"at": 1, "grow": {"pid": 431, "id": ")" +
+                  parent + R"(", "children": [{"id": "e)" + std::to_string(i) + R"("}]}})";
+    }
+    return events;
+}
+
+const std::string kLong(sim::kStringLimit + 1, 'x');
+
 TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
     struct Case {
         std::string scenario;
@@ -63,7 +76,10 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {R"({"arguments": ["--debug", 3]})", "arguments[1]: expected a string"},
         {R"({"arguments": "--debug"})", "arguments: expected an array of strings"},
         {R"({"defaults": []})", "defaults: expected an object"},
-        {R"({"loginItem": {"status": "on"}})", "loginItem.status: expected a whole number"},
+        {R"({"loginItem": {"status": "on"}})",
+         "loginItem.status: expected a login item status: 0, 1, 2 or 3"},
+        {R"({"loginItem": {"status": 99}})",
+         "loginItem.status: expected a login item status: 0, 1, 2 or 3"},
         {R"({"loginItem": {"failRegistration": true}})", "loginItem.failRegistration: unknown key"},
         {R"({"bundle": {"info": 3}})", "bundle.info: expected an object or null"},
         {R"({"bundle": {"path": ""}})", "bundle.path: expected a path"},
@@ -115,7 +131,7 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": 0}},
                        {"at": 2, "sheet": {"pid": 431, "window": 0, "sheet": )" +
                     kSheet + "}}"),
-         "events[1].sheet.window: window 0 of app 431 is closed"},
+         "events[1].sheet.window: window 0 of app 431 is closed by events[0].close"},
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": -1}})"),
          "events[0].close.window: expected a window number, 0 or more"},
         {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0}})"),
@@ -188,6 +204,22 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "apps[0].windows[0]" + repeated(".children[0]", 126) + ": nested deeper than 256 levels"},
         {R"({"defaults": {"k": )" + repeated("[", 100000) + repeated("]", 100000) + "}}",
          "defaults.k" + repeated("[0]", 254) + ": nested deeper than 256 levels"},
+        {withEvents(growEvents(400)),
+         "events[255].grow.children[0]: elements nested deeper than 256 levels in the application"},
+        // Sizes that would make a run hold more than its file.
+        {R"({"apps": [{"pid": 431, "windows": [{})" + repeated(", {}", 100000) + "]}]}",
+         "apps[0].windows[100000]: more than 100000 elements in the file"},
+        {R"({"apps": [{"pid": 431, "name": ")" + kLong + R"("}]})",
+         "apps[0].name: longer than 4096 bytes"},
+        {R"({"bundle": {"path": ")" + kLong + R"("}})", "bundle.path: longer than 4096 bytes"},
+        {R"({"defaults": {"k": ")" + kLong + R"("}})", "defaults.k: longer than 4096 bytes"},
+        {R"({"bundle": {"path": "/T.app", "info": {"CFBundleName": ")" + kLong + R"("}}})",
+         "bundle.info.CFBundleName: longer than 4096 bytes"},
+        {withEvents(R"({"at": 1, "grow": {"pid": 431, "id": "doc", "children": [{"id": ")" +
+                    kLong + R"("}]}})"),
+         "events[0].grow.children[0].id: longer than 4096 bytes"},
+        {withEvents(R"({"at": 1, "set": {"id": ")" + kLong + R"(", "value": 1}})"),
+         "events[0].set.id: longer than 4096 bytes"},
         // Control characters and bad bytes reach the terminal escaped.
         {"{\"apps\": [{\"pid\": 431, \"\\u001b[2J\\nwin\": 1}]}",
          "apps[0].\\x1b[2J\\nwin: unknown key"},
@@ -199,6 +231,25 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         EXPECT_EQ(refusal.err, "<stdin>: " + c.message + "\n");
         EXPECT_EQ(refusal.out, "") << "nothing may run";
     }
+}
+
+// The deepest tree the limit lets events build closes with its window.
+TEST(ScenarioErrors, TheDeepestTreeEventsMayBuildCloses) {
+    const Refusal run = runFromStdin(withEvents(
+        growEvents(255) + R"(, {"at": 2, "close": {"pid": 431, "window": 0}})"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+// A window that another lists by "#id" belongs where it is written, so it stays open when
+// the other closes.
+TEST(ScenarioErrors, AWindowListedInAnotherStaysOpenWhenThatOneCloses) {
+    const Refusal run = runFromStdin(R"({"apps": [{"pid": 431, "windows": [
+        {"children": ["#b"]}, {"id": "b"}]}], "events": [
+        {"at": 1, "close": {"pid": 431, "window": 0}},
+        {"at": 2, "sheet": {"pid": 431, "window": 1, "sheet": {"role": "AXSheet"}}}]})");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 // The dry run follows time, not the order of the file.

@@ -20,19 +20,31 @@ Application emptyApplication(Pid pid) {
     return app;
 }
 
-// The element and everything it holds, through its element-valued attributes.
-void collect(const NodePtr& node, std::set<const Node*>& found) {
-    if (!found.insert(node.get()).second) return;
-    node->attributes.forEach([&found](const Attribute& attribute) {
-        std::visit(Overloaded{
-                       [&found](const NodePtr& element) { collect(element, found); },
-                       [&found](const NodeList& list) {
-                           for (const auto& element : list) collect(element, found);
+// The element and everything written inside it, through its element-valued attributes; an
+// element it only lists by "#id" belongs elsewhere and stays. Iterative, as the depth of a
+// tree is the scenario's to choose.
+void collect(const NodePtr& start, std::set<const Node*>& found) {
+    std::vector<Node*> pending{start.get()};
+    found.insert(start.get());
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        auto visit = [&](const NodePtr& element) {
+            if (element->owner == node && found.insert(element.get()).second) {
+                pending.push_back(element.get());
+            }
+        };
+        node->attributes.forEach([&visit](const Attribute& attribute) {
+            std::visit(Overloaded{
+                           [&visit](const NodePtr& element) { visit(element); },
+                           [&visit](const NodeList& list) {
+                               for (const auto& element : list) visit(element);
+                           },
+                           [](const auto&) {},
                        },
-                       [](const auto&) {},
-                   },
-                   attribute);
-    });
+                       attribute);
+        });
+    }
 }
 
 void forget(Node& node, const std::set<const Node*>& gone) {
@@ -91,7 +103,7 @@ void startBusySpell(Pid pid) {
 LoadResult openWindow(Pid pid, const ElementTree& window, const Notifications& notifications) {
     Application* app = findApplication(pid);
     if (!app) return {nullptr, window.path + ": no application with pid " + std::to_string(pid)};
-    LoadResult result = loadTree(*app, window);
+    LoadResult result = loadTree(*app, window, *app->root);
     if (!result) return result;
     append(*app->root, "AXWindows", result.element);
     startBusySpell(pid);
@@ -103,7 +115,7 @@ LoadResult addSheet(const NodePtr& window, const ElementTree& sheet, bool alsoAs
                     const Notifications& notifications) {
     Application* app = findApplication(window->pid);
     if (!app || window->destroyed) return {nullptr, sheet.path + ": the window is closed"};
-    LoadResult result = loadTree(*app, sheet);
+    LoadResult result = loadTree(*app, sheet, *window);
     if (!result) return result;
     append(*window, "AXChildren", result.element);
     if (alsoAsWindow) append(*app->root, "AXWindows", result.element);
@@ -122,7 +134,7 @@ LoadResult appendChildren(const NodePtr& parent, const std::vector<ElementTree>&
     const std::size_t before = app->nodes.size();
     NodeList loaded;
     for (const ElementTree& child : children) {
-        const LoadResult result = loadTree(*app, child);
+        const LoadResult result = loadTree(*app, child, *parent);
         if (!result) {
             for (std::size_t n = before; n < app->nodes.size(); ++n) drop(*app, *app->nodes[n]);
             app->nodes.resize(before);

@@ -43,6 +43,8 @@ void fault(FieldReader& reader, const std::string& key, const json& value, const
         faults.destroyed = reader.boolean(value, path).value_or(false);
     } else if (!key.starts_with("AX")) {
         reader.fail(path, "unknown key");
+    } else if (!reader.shortString(key, path)) {
+        return;
     } else if (value == "missing") {
         faults.reads[key] = Fault::missing();
     } else if (value == "wrongType") {
@@ -67,7 +69,7 @@ std::optional<std::variant<double, std::string>> elementValue(FieldReader& reade
                                                               const json& value,
                                                               const std::string& path) {
     if (value.is_number()) return value.get<double>();
-    if (value.is_string()) return value.get<std::string>();
+    if (value.is_string()) return reader.string(value, path);
     if (value == json{{"number", "nan"}}) return std::numeric_limits<double>::quiet_NaN();
     reader.fail(path, R"(expected a number, a string or {"number": "nan"})");
     return std::nullopt;
@@ -101,7 +103,7 @@ void key(FieldReader& reader, const std::string& key, const json& value, const s
     } else if (key == "id") {
         if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
             reader.fail(at, "expected a non-empty string");
-        } else {
+        } else if (reader.shortString(value.get_ref<const std::string&>(), at)) {
             tree.id = value.get<std::string>();
         }
     } else if (key == "value") {
@@ -120,8 +122,11 @@ void key(FieldReader& reader, const std::string& key, const json& value, const s
 ElementTree element(FieldReader& reader, const json& value, const std::string& path, int depth) {
     ElementTree tree;
     tree.path = path;
+    if (!reader.element(path)) return tree;
     if (value.is_string() && value.get_ref<const std::string&>().starts_with('#')) {
-        tree.reference = value.get<std::string>().substr(1);
+        if (reader.shortString(value.get_ref<const std::string&>(), path)) {
+            tree.reference = value.get<std::string>().substr(1);
+        }
         return tree;
     }
     if (!value.is_object()) {

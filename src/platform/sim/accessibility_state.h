@@ -54,6 +54,9 @@ struct Node {
     AXError pidError = platform::kAXErrorSuccess;
     std::string id;
     std::string name;  // id, else JSON path
+    int depth = 0;     // levels below the application element, where it was built
+    // The element it is written in; a "#id" elsewhere only lists it, so it goes with this one.
+    const Node* owner = nullptr;
 };
 
 std::map<std::string, Fault>& faultsOf(Node& node);
@@ -115,7 +118,7 @@ void drop(Application& app, Node& node);
 void append(Node& node, const std::string& attribute, const NodePtr& element);
 
 // Builds the elements of `tree` into app (nothing when it fails).
-LoadResult loadTree(Application& app, const ElementTree& tree);
+LoadResult loadTree(Application& app, const ElementTree& tree, const Node& parent);
 // Builds the windows and faults of `application` into app.
 std::string loadApplicationKeys(Application& app, const ApplicationTree& application);
 

@@ -16,15 +16,24 @@ class Builder {
     const std::string& error() const { return error_; }
 
     // The element; null after a fault. Attributes go in the order the file's keys sort in.
-    NodePtr element(const ElementTree& tree) {
+    NodePtr element(const ElementTree& tree, const Node& parent) {
+        const int depth = parent.depth + 1;
         if (tree.reference) return reference(*tree.reference, tree.path);
+        // Events add levels in pieces, each under the per-load limit; this bounds their sum.
+        if (depth > kApplicationDepth) {
+            fail(tree.path, "elements nested deeper than " + std::to_string(kApplicationDepth) +
+                                " levels in the application");
+            return nullptr;
+        }
         auto node = std::make_shared<Node>();
         node->pid = app_.root->pid;
+        node->depth = depth;
+        node->owner = &parent;
         nodes_.push_back(node);
-        node->attributes["AXChildren"] = elements(tree.children);
+        node->attributes["AXChildren"] = elements(tree.children, *node);
         faults(*node, tree.faults);
         if (tree.horizontalScrollBar) {
-            NodePtr bar = element(*tree.horizontalScrollBar);
+            NodePtr bar = element(*tree.horizontalScrollBar, *node);
             if (bar) node->attributes["AXHorizontalScrollBar"] = bar;
         } else if (tree.horizontalScrollBarNumber) {
             node->attributes["AXHorizontalScrollBar"] = *tree.horizontalScrollBarNumber;
@@ -39,10 +48,10 @@ class Builder {
         return error_.empty() ? node : nullptr;
     }
 
-    NodeList elements(const std::vector<ElementTree>& trees) {
+    NodeList elements(const std::vector<ElementTree>& trees, const Node& parent) {
         NodeList list;
         for (std::size_t i = 0; i < trees.size() && error_.empty(); ++i) {
-            list.push_back(element(trees[i]));
+            list.push_back(element(trees[i], parent));
         }
         return list;
     }
@@ -133,16 +142,16 @@ class Builder {
 
 }  // namespace
 
-LoadResult loadTree(Application& app, const ElementTree& tree) {
+LoadResult loadTree(Application& app, const ElementTree& tree, const Node& parent) {
     Builder builder(app);
-    NodePtr root = builder.element(tree);
+    NodePtr root = builder.element(tree, parent);
     root = builder.finish(root);
     return {root, builder.error()};
 }
 
 std::string loadApplicationKeys(Application& app, const ApplicationTree& application) {
     Builder builder(app);
-    app.root->attributes["AXWindows"] = builder.elements(application.windows);
+    app.root->attributes["AXWindows"] = builder.elements(application.windows, *app.root);
     Builder::faults(*app.root, application.faults);
     builder.finish(app.root);
     return builder.error();

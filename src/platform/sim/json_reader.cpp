@@ -48,9 +48,22 @@ std::optional<std::int64_t> FieldReader::integer(const json& value, const std::s
 }
 
 std::optional<std::string> FieldReader::string(const json& value, const std::string& path) {
-    if (value.is_string()) return value.get<std::string>();
-    fail(path, "expected a string");
-    return std::nullopt;
+    if (!value.is_string()) {
+        fail(path, "expected a string");
+        return std::nullopt;
+    }
+    if (!shortString(value.get_ref<const std::string&>(), path)) return std::nullopt;
+    return value.get<std::string>();
+}
+
+bool FieldReader::element(const std::string& path) {
+    if (++elements_ <= kElementLimit) return true;
+    return fail(path, "more than " + std::to_string(kElementLimit) + " elements in the file");
+}
+
+bool FieldReader::shortString(const std::string& text, const std::string& path) {
+    if (text.size() <= kStringLimit) return true;
+    return fail(path, "longer than " + std::to_string(kStringLimit) + " bytes");
 }
 
 void FieldReader::boolean(const json& object, const char* key, const std::string& path, bool& out) {
@@ -90,7 +103,9 @@ void FieldReader::nullableString(const json& object, const char* key, const std:
     if (value.is_null()) {
         out.reset();
     } else if (value.is_string()) {
-        out = value.get<std::string>();
+        if (shortString(value.get_ref<const std::string&>(), member(path, key))) {
+            out = value.get<std::string>();
+        }
     } else {
         fail(member(path, key), "expected a string or null");
     }

@@ -18,6 +18,15 @@ namespace tarvello::sim {
 // Input nested deeper than this many levels is refused, because every reader recurses: a real
 // panel is about 15 elements (30 levels of JSON) deep.
 inline constexpr int kNestingLimit = 256;
+// An application's elements nest at most this many levels below it, however many loads add
+// them, because the program and the simulator walk them recursively.
+inline constexpr int kApplicationDepth = 256;
+// One file holds at most this many elements, so that whatever it describes fits in memory
+// many times over: a real panel has a few hundred.
+inline constexpr std::size_t kElementLimit = 100000;
+// A string from a file is at most this many bytes: real names, ids and paths are short, and
+// every run copies them as it reports.
+inline constexpr std::size_t kStringLimit = 4096;
 
 // "a.b" (or "b" at the top).
 inline std::string member(const std::string& path, const std::string& key) {
@@ -62,9 +71,14 @@ class FieldReader {
                                         std::int64_t min, std::int64_t max,
                                         const std::string& expected);
     std::optional<std::string> string(const json& value, const std::string& path);
+    // Counts one element read at `path`; false (with a fault) past kElementLimit.
+    bool element(const std::string& path);
+    // False (with a fault) for a string longer than kStringLimit.
+    bool shortString(const std::string& text, const std::string& path);
 
   private:
     std::string error_;
+    std::size_t elements_ = 0;
 };
 
 }  // namespace tarvello::sim
