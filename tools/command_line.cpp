@@ -2,15 +2,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "explain.h"
+#include "report_file.h"
 #include "runner.h"
 #include "scenario.h"
 #include "text_format.h"
@@ -50,23 +47,6 @@ bool showsBold(const std::ostream& out) {
     return &out == &std::cout && ::isatty(STDOUT_FILENO) && term && std::string(term) != "dumb";
 }
 
-// Tried before the run, so that a report that cannot be written fails before the work; a file
-// that was not there is not left behind.
-std::string reportFault(const std::string& target) {
-    if (target == "-") return "";
-    std::error_code code;
-    const bool existed = std::filesystem::exists(target, code);
-    errno = 0;
-    std::ofstream file(target, std::ios::app);
-    if (!file) {
-        return target + ": cannot be written" +
-               (errno ? ": " + std::string(std::strerror(errno)) : "");
-    }
-    file.close();
-    if (!existed) std::filesystem::remove(target, code);
-    return "";
-}
-
 bool writeReport(const std::string& target, const nlohmann::json& report, std::ostream& out,
                  std::ostream& err) {
     // Program arguments come from the command line and need not be UTF-8.
@@ -76,10 +56,9 @@ bool writeReport(const std::string& target, const nlohmann::json& report, std::o
         out << text;
         return true;
     }
-    std::ofstream file(target);
-    file << text;
-    if (file.flush()) return true;
-    err << target << ": cannot be written\n";
+    const std::string fault = writeReportFile(target, text);
+    if (fault.empty()) return true;
+    err << printable(fault) << "\n";
     return false;
 }
 
@@ -176,7 +155,12 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         std::string().swap(source.text);
         if (!scenario.error.empty()) error = source.name + ": " + scenario.error;
     }
-    if (error.empty() && line.report) error = reportFault(*line.report);
+    // Checked before the run, so that a report that cannot be written fails before the work.
+    if (error.empty() && line.report && *line.report != "-") {
+        const bool fromStdin = line.scenario == "-";
+        error = reportTargetFault(*line.report, fromStdin ? std::nullopt : line.scenario,
+                                  fromStdin && &in == &std::cin);
+    }
     RunResult result;
     if (error.empty()) {
         result = runScenario(scenario, line.programArguments, source.name,
