@@ -93,6 +93,18 @@ int explainFile(const std::string& file, bool asJson, std::istream& in, std::ost
     return 0;
 }
 
+// Why the option at `at` has no file name after it, or "". A value that looks like an option
+// is most likely one typed where the file name was left out.
+std::string valueFault(const std::vector<std::string>& arguments, std::size_t at) {
+    const std::string needs = arguments[at] + " needs a file name or -";
+    if (at + 1 == arguments.size()) return needs;
+    const std::string& value = arguments[at + 1];
+    if (value.size() > 1 && value[0] == '-') {
+        return needs + ", not " + value + " (a file of that name: ./" + value + ")";
+    }
+    return "";
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -106,13 +118,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             break;
         }
         if (argument == "--report") {
-            if (i + 1 == arguments.size()) return {line, "--report needs a file name or -"};
+            if (std::string fault = valueFault(arguments, i); !fault.empty()) return {line, fault};
             if (line.report) return {line, "--report given twice"};
             line.report = arguments[++i];
         } else if (argument == "--quiet") {
             line.quiet = true;
         } else if (argument == "--explain") {
-            if (i + 1 == arguments.size()) return {line, "--explain needs a file name or -"};
+            if (std::string fault = valueFault(arguments, i); !fault.empty()) return {line, fault};
             line.explain = arguments[++i];
         } else if (argument == "--json") {
             line.json = true;

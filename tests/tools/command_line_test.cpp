@@ -83,6 +83,9 @@ TEST(CommandLine, UsageErrorsExitWithStatusTwo) {
         {{"a.json", "b.json"}, "more than one scenario: a.json and b.json"},
         {{"--report"}, "--report needs a file name or -"},
         {{"--report", "a.json", "--report", "b.json"}, "--report given twice"},
+        {{"--report", "--quiet", "s.json"},
+         "--report needs a file name or -, not --quiet (a file of that name: ./--quiet)"},
+        {{"--explain", "-x"}, "--explain needs a file name or -, not -x (a file of that name: ./-x)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -92,6 +95,13 @@ TEST(CommandLine, UsageErrorsExitWithStatusTwo) {
             << output.err;
         EXPECT_EQ(output.out, "");
     }
+}
+
+TEST(CommandLine, AFileNamedLikeAnOptionIsWrittenWithItsDirectory) {
+    const ParsedCommandLine parsed = parseCommandLine({"--report", "./--quiet", "-"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.commandLine.report, "./--quiet");
+    EXPECT_FALSE(parsed.commandLine.quiet);
 }
 
 TEST(CommandLine, ArgumentsAfterTheDoubleHyphenGoToTheFirstInstance) {
