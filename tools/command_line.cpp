@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -138,6 +139,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.scenario = argument;
         }
     }
+    // Opened as a file, standard output would be written over by the timeline still buffered.
+    if (line.report == "/dev/stdout") line.report = "-";
     if (line.json && !line.explain) return {line, "--json goes with --explain"};
     if (line.explain && (line.scenario || line.report || line.quiet)) {
         return {line, "--explain runs no scenario: leave out the scenario, --report and --quiet"};
@@ -147,6 +150,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                   std::ostream& err) {
+    // A reader that goes away (`| head -1`) ends the timeline, not the run: the report is still
+    // written.
+    std::signal(SIGPIPE, SIG_IGN);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty()) {
         err << "tarvello-sim: " << printable(parsed.error) << "\n" << kUsage;

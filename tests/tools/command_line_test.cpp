@@ -104,6 +104,46 @@ TEST(CommandLine, AFileNamedLikeAnOptionIsWrittenWithItsDirectory) {
     EXPECT_FALSE(parsed.commandLine.quiet);
 }
 
+// Writes straight to a descriptor, as standard output does.
+class DescriptorBuffer : public std::streambuf {
+  public:
+    explicit DescriptorBuffer(int descriptor) : descriptor_(descriptor) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        const char byte = traits_type::to_char_type(c);
+        return ::write(descriptor_, &byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        const ssize_t wrote = ::write(descriptor_, text, static_cast<std::size_t>(size));
+        return wrote < 0 ? 0 : wrote;
+    }
+
+  private:
+    int descriptor_;
+};
+
+TEST(CommandLine, AClosedPipeOnTheTimelineKeepsTheReport) {
+    const Scratch scratch("pipe");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    DescriptorBuffer buffer(ends[1]);
+    std::ostream closed(&buffer);
+    std::istringstream in(kPreview);
+    std::ostringstream err;
+    const std::string report = (scratch.path / "report.json").string();
+    EXPECT_EQ(simulatorMain({"--report", report, "-"}, in, closed, err), 0);
+    ::close(ends[1]);
+    EXPECT_EQ(nlohmann::json::parse(contents(report))["observed"], nlohmann::json::array({812}));
+}
+
+TEST(CommandLine, ReportToDevStdoutIsStandardOutput) {
+    const Output output = simulate({"--quiet", "--report", "/dev/stdout", "-"}, kPreview);
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(output.out)["observed"], nlohmann::json::array({812}));
+}
+
 TEST(CommandLine, ArgumentsAfterTheDoubleHyphenGoToTheFirstInstance) {
     const ParsedCommandLine parsed =
         parseCommandLine({"--quiet", "s.json", "--", "--debug", "--report"});
