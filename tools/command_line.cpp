@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "explain.h"
@@ -106,11 +107,37 @@ std::string valueFault(const std::vector<std::string>& arguments, std::size_t at
     return "";
 }
 
+// What a run cannot take; the one file, if any, becomes the scenario.
+std::string runFault(CommandLine& line, const std::vector<std::string>& files) {
+    if (files.size() > 1) return "more than one scenario: " + files[0] + " and " + files[1];
+    if (line.json) return "--json goes with --explain";
+    if (!files.empty()) line.scenario = files[0];
+    // Opened as a file, standard output would be written over by the timeline still buffered.
+    if (line.report == "/dev/stdout") line.report = "-";
+    return "";
+}
+
+// What --explain would ignore is refused by name; the one file becomes the one explained.
+std::string explainFault(CommandLine& line, const std::vector<std::string>& files) {
+    if (files.empty()) return "--explain needs a file name or -";
+    if (files.size() > 1) return "--explain takes one file: " + files[0] + " and " + files[1];
+    std::string ignored;
+    if (line.report) ignored += ", --report";
+    if (line.quiet) ignored += ", --quiet";
+    if (!line.programArguments.empty()) ignored += ", -- and what follows it";
+    if (!ignored.empty()) return "--explain runs no scenario: leave out " + ignored.substr(2);
+    line.explain = files[0];
+    return "";
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     ParsedCommandLine parsed;
     CommandLine& line = parsed.commandLine;
+    bool explain = false;
+    std::vector<std::string> files;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--") {
@@ -118,33 +145,26 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                          arguments.end());
             break;
         }
+        const bool option = argument.size() > 1 && argument[0] == '-';
+        if (option && !given.insert(argument).second) return {line, argument + " given twice"};
         if (argument == "--report") {
             if (std::string fault = valueFault(arguments, i); !fault.empty()) return {line, fault};
-            if (line.report) return {line, "--report given twice"};
             line.report = arguments[++i];
         } else if (argument == "--quiet") {
             line.quiet = true;
         } else if (argument == "--explain") {
-            if (std::string fault = valueFault(arguments, i); !fault.empty()) return {line, fault};
-            line.explain = arguments[++i];
+            explain = true;
         } else if (argument == "--json") {
             line.json = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
+        } else if (option) {
             return {line, "unknown option " + argument};
-        } else if (line.scenario) {
-            return {line, "more than one scenario: " + *line.scenario + " and " + argument};
         } else {
-            line.scenario = argument;
+            files.push_back(argument);
         }
     }
-    // Opened as a file, standard output would be written over by the timeline still buffered.
-    if (line.report == "/dev/stdout") line.report = "-";
-    if (line.json && !line.explain) return {line, "--json goes with --explain"};
-    if (line.explain && (line.scenario || line.report || line.quiet)) {
-        return {line, "--explain runs no scenario: leave out the scenario, --report and --quiet"};
-    }
+    parsed.error = explain ? explainFault(line, files) : runFault(line, files);
     return parsed;
 }
 
@@ -155,7 +175,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     std::signal(SIGPIPE, SIG_IGN);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty()) {
-        err << "tarvello-sim: " << printable(parsed.error) << "\n" << kUsage;
+        err << "tarvello-sim: " << printable(parsed.error) << " (tarvello-sim --help shows how)\n";
         return 2;
     }
     const CommandLine& line = parsed.commandLine;

@@ -85,15 +85,36 @@ TEST(CommandLine, UsageErrorsExitWithStatusTwo) {
         {{"--report", "a.json", "--report", "b.json"}, "--report given twice"},
         {{"--report", "--quiet", "s.json"},
          "--report needs a file name or -, not --quiet (a file of that name: ./--quiet)"},
-        {{"--explain", "-x"}, "--explain needs a file name or -, not -x (a file of that name: ./-x)"},
+        {{"--quiet", "--quiet"}, "--quiet given twice"},
+        {{"--json", "s.json"}, "--json goes with --explain"},
+        {{"--explain"}, "--explain needs a file name or -"},
+        {{"--explain", "a.json", "--explain", "b.json"}, "--explain given twice"},
+        {{"--explain", "a.json", "b.json"}, "--explain takes one file: a.json and b.json"},
+        {{"--explain", "a.json", "--", "--debug"},
+         "--explain runs no scenario: leave out -- and what follows it"},
+        {{"--report", "r.json", "--explain", "a.json", "--quiet"},
+         "--explain runs no scenario: leave out --report, --quiet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const Output output = simulate(c.arguments);
         EXPECT_EQ(output.status, 2);
-        EXPECT_TRUE(output.err.starts_with("tarvello-sim: " + c.message + "\nusage: "))
-            << output.err;
+        EXPECT_EQ(output.err, "tarvello-sim: " + c.message + " (tarvello-sim --help shows how)\n");
         EXPECT_EQ(output.out, "");
+    }
+}
+
+TEST(CommandLine, OptionsComeInAnyOrder) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--explain", "--json", "c.json"},
+             {"--json", "c.json", "--explain"},
+             {"c.json", "--explain", "--json"},
+         }) {
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.commandLine.explain, "c.json");
+        EXPECT_TRUE(parsed.commandLine.json);
+        EXPECT_FALSE(parsed.commandLine.scenario);
     }
 }
 
