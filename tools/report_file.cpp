@@ -55,8 +55,7 @@ int writeInPlace(const std::string& target, const std::string& text) {
 // A new file keeps the mode of the one it replaces; without one, the umask decides.
 int writeAndRename(const std::string& file, const std::string& text) {
     const std::string temporary = temporaryBeside(file);
-    const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) return errno;
     int error = writeAll(descriptor, text);
     struct stat old {};
@@ -74,8 +73,7 @@ int writeAndRename(const std::string& file, const std::string& text) {
 // Creating and removing a file beside the target tries the directory without touching it.
 int directoryRefuses(const std::string& file) {
     const std::string temporary = temporaryBeside(file);
-    const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0) return errno;
     ::close(descriptor);
     ::unlink(temporary.c_str());
