@@ -2,15 +2,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "explain.h"
+#include "report_file.h"
 #include "runner.h"
 #include "scenario.h"
 #include "text_format.h"
@@ -50,23 +49,6 @@ bool showsBold(const std::ostream& out) {
     return &out == &std::cout && ::isatty(STDOUT_FILENO) && term && std::string(term) != "dumb";
 }
 
-// Tried before the run, so that a report that cannot be written fails before the work; a file
-// that was not there is not left behind.
-std::string reportFault(const std::string& target) {
-    if (target == "-") return "";
-    std::error_code code;
-    const bool existed = std::filesystem::exists(target, code);
-    errno = 0;
-    std::ofstream file(target, std::ios::app);
-    if (!file) {
-        return target + ": cannot be written" +
-               (errno ? ": " + std::string(std::strerror(errno)) : "");
-    }
-    file.close();
-    if (!existed) std::filesystem::remove(target, code);
-    return "";
-}
-
 bool writeReport(const std::string& target, const nlohmann::json& report, std::ostream& out,
                  std::ostream& err) {
     // Program arguments come from the command line and need not be UTF-8.
@@ -76,10 +58,9 @@ bool writeReport(const std::string& target, const nlohmann::json& report, std::o
         out << text;
         return true;
     }
-    std::ofstream file(target);
-    file << text;
-    if (file.flush()) return true;
-    err << target << ": cannot be written\n";
+    const std::string fault = writeReportFile(target, text);
+    if (fault.empty()) return true;
+    err << printable(fault) << "\n";
     return false;
 }
 
@@ -114,11 +95,49 @@ int explainFile(const std::string& file, bool asJson, std::istream& in, std::ost
     return 0;
 }
 
+// Why the option at `at` has no file name after it, or "". A value that looks like an option
+// is most likely one typed where the file name was left out.
+std::string valueFault(const std::vector<std::string>& arguments, std::size_t at) {
+    const std::string needs = arguments[at] + " needs a file name or -";
+    if (at + 1 == arguments.size()) return needs;
+    const std::string& value = arguments[at + 1];
+    if (value.size() > 1 && value[0] == '-') {
+        return needs + ", not " + value + " (a file of that name: ./" + value + ")";
+    }
+    return "";
+}
+
+// What a run cannot take; the one file, if any, becomes the scenario.
+std::string runFault(CommandLine& line, const std::vector<std::string>& files) {
+    if (files.size() > 1) return "more than one scenario: " + files[0] + " and " + files[1];
+    if (line.json) return "--json goes with --explain";
+    if (!files.empty()) line.scenario = files[0];
+    // Opened as a file, standard output would be written over by the timeline still buffered.
+    if (line.report == "/dev/stdout") line.report = "-";
+    return "";
+}
+
+// What --explain would ignore is refused by name; the one file becomes the one explained.
+std::string explainFault(CommandLine& line, const std::vector<std::string>& files) {
+    if (files.empty()) return "--explain needs a file name or -";
+    if (files.size() > 1) return "--explain takes one file: " + files[0] + " and " + files[1];
+    std::string ignored;
+    if (line.report) ignored += ", --report";
+    if (line.quiet) ignored += ", --quiet";
+    if (!line.programArguments.empty()) ignored += ", -- and what follows it";
+    if (!ignored.empty()) return "--explain runs no scenario: leave out " + ignored.substr(2);
+    line.explain = files[0];
+    return "";
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     ParsedCommandLine parsed;
     CommandLine& line = parsed.commandLine;
+    bool explain = false;
+    std::vector<std::string> files;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--") {
@@ -126,39 +145,37 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                          arguments.end());
             break;
         }
+        const bool option = argument.size() > 1 && argument[0] == '-';
+        if (option && !given.insert(argument).second) return {line, argument + " given twice"};
         if (argument == "--report") {
-            if (i + 1 == arguments.size()) return {line, "--report needs a file name or -"};
-            if (line.report) return {line, "--report given twice"};
+            if (std::string fault = valueFault(arguments, i); !fault.empty()) return {line, fault};
             line.report = arguments[++i];
         } else if (argument == "--quiet") {
             line.quiet = true;
         } else if (argument == "--explain") {
-            if (i + 1 == arguments.size()) return {line, "--explain needs a file name or -"};
-            line.explain = arguments[++i];
+            explain = true;
         } else if (argument == "--json") {
             line.json = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
+        } else if (option) {
             return {line, "unknown option " + argument};
-        } else if (line.scenario) {
-            return {line, "more than one scenario: " + *line.scenario + " and " + argument};
         } else {
-            line.scenario = argument;
+            files.push_back(argument);
         }
     }
-    if (line.json && !line.explain) return {line, "--json goes with --explain"};
-    if (line.explain && (line.scenario || line.report || line.quiet)) {
-        return {line, "--explain runs no scenario: leave out the scenario, --report and --quiet"};
-    }
+    parsed.error = explain ? explainFault(line, files) : runFault(line, files);
     return parsed;
 }
 
 int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                   std::ostream& err) {
+    // A reader that goes away (`| head -1`) ends the timeline, not the run: the report is still
+    // written.
+    std::signal(SIGPIPE, SIG_IGN);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty()) {
-        err << "tarvello-sim: " << printable(parsed.error) << "\n" << kUsage;
+        err << "tarvello-sim: " << printable(parsed.error) << " (tarvello-sim --help shows how)\n";
         return 2;
     }
     const CommandLine& line = parsed.commandLine;
@@ -176,7 +193,12 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         std::string().swap(source.text);
         if (!scenario.error.empty()) error = source.name + ": " + scenario.error;
     }
-    if (error.empty() && line.report) error = reportFault(*line.report);
+    // Checked before the run, so that a report that cannot be written fails before the work.
+    if (error.empty() && line.report && *line.report != "-") {
+        const bool fromStdin = line.scenario == "-";
+        error = reportTargetFault(*line.report, fromStdin ? std::nullopt : line.scenario,
+                                  fromStdin && &in == &std::cin);
+    }
     RunResult result;
     if (error.empty()) {
         result = runScenario(scenario, line.programArguments, source.name,

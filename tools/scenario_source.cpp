@@ -22,6 +22,7 @@ std::string tooLarge(const std::string& name) {
 Source readLimited(std::istream& in, const std::string& name) {
     constexpr std::size_t kPiece = 1u << 16;
     std::string text;
+    errno = 0;
     while (in && text.size() <= kMaxScenarioBytes) {
         const std::size_t size = text.size();
         text.resize(size + std::min(kPiece, kMaxScenarioBytes + 1 - size));
@@ -29,7 +30,10 @@ Source readLimited(std::istream& in, const std::string& name) {
         text.resize(size + static_cast<std::size_t>(in.gcount()));
     }
     if (text.size() > kMaxScenarioBytes) return {name, "", tooLarge(name)};
-    if (in.bad()) return {name, "", name + ": cannot be read"};
+    if (in.bad()) {
+        const std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
+        return {name, "", name + ": cannot be read" + why};
+    }
     return {name, std::move(text), ""};
 }
 
@@ -120,6 +124,12 @@ std::string parseFault(const json::exception& error) {
     return what;
 }
 
+// A byte-order mark of UTF-16, or a zero byte among the first two (ASCII written as UTF-16).
+bool looksLikeUtf16(const std::string& text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+    return text.size() >= 2 && (text[0] == '\0' || text[1] == '\0');
+}
+
 }  // namespace
 
 Source readScenarioFile(const std::string& path) {
@@ -145,6 +155,10 @@ Source readScenarioStream(std::istream& in, const std::string& name) {
 }
 
 std::optional<json> parseScenarioText(const std::string& text, std::string& error) {
+    if (looksLikeUtf16(text)) {
+        error = "written in UTF-16: save it as UTF-8";
+        return std::nullopt;
+    }
     Checker checker;
     try {
         json::sax_parse(text, &checker);

@@ -74,7 +74,11 @@ std::size_t sequenceLength(const std::string& text, std::size_t at) {
     const bool surrogate = code >= 0xd800 && code <= 0xdfff;
     // C1 controls are as dangerous on a terminal as C0 ones.
     const bool control = code >= 0x80 && code <= 0x9f;
-    if (code < least[length] || code > 0x10ffff || surrogate || control) return 0;
+    // A byte-order mark, zero-width and direction marks hide or reorder what a line says.
+    const bool invisible = (code >= 0x200b && code <= 0x200f) ||
+                           (code >= 0x2028 && code <= 0x202e) ||
+                           (code >= 0x2060 && code <= 0x2064) || code == 0xfeff;
+    if (code < least[length] || code > 0x10ffff || surrogate || control || invisible) return 0;
     return length;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +34,42 @@ Output simulate(const std::vector<std::string>& arguments, const std::string& in
     return {status, out.str(), err.str()};
 }
 
+// A scenario read from the real standard input, which is `file` for the call.
+Output simulateFromStdin(const std::vector<std::string>& arguments, const std::string& file) {
+    const int saved = ::dup(STDIN_FILENO);
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    ::dup2(descriptor, STDIN_FILENO);
+    ::close(descriptor);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = simulatorMain(arguments, std::cin, out, err);
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    std::cin.clear();
+    return {status, out.str(), err.str()};
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh directory for one test, removed with everything in it.
+struct Scratch {
+    std::filesystem::path path;
+    explicit Scratch(const std::string& name)
+        : path(std::filesystem::temp_directory_path() /
+               ("tarvello-sim-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Scratch() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << text;
+        return (path / name).string();
+    }
+};
+
 const std::string kPreview =
     R"({"permission": true, "apps": [{"pid": 812, "name": "Preview"}], "until": 1})";
 
@@ -45,15 +83,86 @@ TEST(CommandLine, UsageErrorsExitWithStatusTwo) {
         {{"a.json", "b.json"}, "more than one scenario: a.json and b.json"},
         {{"--report"}, "--report needs a file name or -"},
         {{"--report", "a.json", "--report", "b.json"}, "--report given twice"},
+        {{"--report", "--quiet", "s.json"},
+         "--report needs a file name or -, not --quiet (a file of that name: ./--quiet)"},
+        {{"--quiet", "--quiet"}, "--quiet given twice"},
+        {{"--json", "s.json"}, "--json goes with --explain"},
+        {{"--explain"}, "--explain needs a file name or -"},
+        {{"--explain", "a.json", "--explain", "b.json"}, "--explain given twice"},
+        {{"--explain", "a.json", "b.json"}, "--explain takes one file: a.json and b.json"},
+        {{"--explain", "a.json", "--", "--debug"},
+         "--explain runs no scenario: leave out -- and what follows it"},
+        {{"--report", "r.json", "--explain", "a.json", "--quiet"},
+         "--explain runs no scenario: leave out --report, --quiet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const Output output = simulate(c.arguments);
         EXPECT_EQ(output.status, 2);
-        EXPECT_TRUE(output.err.starts_with("tarvello-sim: " + c.message + "\nusage: "))
-            << output.err;
+        EXPECT_EQ(output.err, "tarvello-sim: " + c.message + " (tarvello-sim --help shows how)\n");
         EXPECT_EQ(output.out, "");
     }
+}
+
+TEST(CommandLine, OptionsComeInAnyOrder) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--explain", "--json", "c.json"},
+             {"--json", "c.json", "--explain"},
+             {"c.json", "--explain", "--json"},
+         }) {
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.commandLine.explain, "c.json");
+        EXPECT_TRUE(parsed.commandLine.json);
+        EXPECT_FALSE(parsed.commandLine.scenario);
+    }
+}
+
+TEST(CommandLine, AFileNamedLikeAnOptionIsWrittenWithItsDirectory) {
+    const ParsedCommandLine parsed = parseCommandLine({"--report", "./--quiet", "-"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.commandLine.report, "./--quiet");
+    EXPECT_FALSE(parsed.commandLine.quiet);
+}
+
+// Writes straight to a descriptor, as standard output does.
+class DescriptorBuffer : public std::streambuf {
+  public:
+    explicit DescriptorBuffer(int descriptor) : descriptor_(descriptor) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        const char byte = traits_type::to_char_type(c);
+        return ::write(descriptor_, &byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        const ssize_t wrote = ::write(descriptor_, text, static_cast<std::size_t>(size));
+        return wrote < 0 ? 0 : wrote;
+    }
+
+  private:
+    int descriptor_;
+};
+
+TEST(CommandLine, AClosedPipeOnTheTimelineKeepsTheReport) {
+    const Scratch scratch("pipe");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    DescriptorBuffer buffer(ends[1]);
+    std::ostream closed(&buffer);
+    std::istringstream in(kPreview);
+    std::ostringstream err;
+    const std::string report = (scratch.path / "report.json").string();
+    EXPECT_EQ(simulatorMain({"--report", report, "-"}, in, closed, err), 0);
+    ::close(ends[1]);
+    EXPECT_EQ(nlohmann::json::parse(contents(report))["observed"], nlohmann::json::array({812}));
+}
+
+TEST(CommandLine, ReportToDevStdoutIsStandardOutput) {
+    const Output output = simulate({"--quiet", "--report", "/dev/stdout", "-"}, kPreview);
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(output.out)["observed"], nlohmann::json::array({812}));
 }
 
 TEST(CommandLine, ArgumentsAfterTheDoubleHyphenGoToTheFirstInstance) {
@@ -103,17 +212,70 @@ TEST(CommandLine, TheReportGoesToTheNamedFile) {
     std::filesystem::remove(file);
 
     // A report that cannot be written is found before the run.
-    const std::string directory = std::filesystem::temp_directory_path().string();
+    const Scratch scratch("unwritable");
+    const std::string fifo = (scratch.path / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string dangling = (scratch.path / "dangling.json").string();
+    std::filesystem::create_symlink(scratch.path / "missing.json", dangling);
     const std::vector<std::pair<std::string, std::string>> unwritable = {
-        {"/no/such/dir/report.json", "No such file or directory"},
-        {directory, "Is a directory"},
+        {"/no/such/dir/report.json", "cannot be written: No such file or directory"},
+        {scratch.path.string(), "cannot be written: Is a directory"},
+        {fifo, "is not a regular file"},
+        {dangling, "is a symbolic link to a file that is not there"},
     };
     for (const auto& [target, why] : unwritable) {
         const Output refused = simulate({"--report", target, "-"}, kPreview);
         EXPECT_EQ(refused.status, 2);
-        EXPECT_EQ(refused.err, target + ": cannot be written: " + why + "\n");
+        EXPECT_EQ(refused.err, target + ": " + why + "\n");
         EXPECT_EQ(refused.out, "") << "nothing may run";
     }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "missing.json"));
+}
+
+// The report replaces the old file only when complete, keeping its mode and any link to it.
+TEST(CommandLine, TheReportReplacesTheOldFileWhole) {
+    const Scratch scratch("replace");
+    const std::string old = scratch.file("old.json", "an old report");
+    ::chmod(old.c_str(), 0640);
+    const std::string link = (scratch.path / "link.json").string();
+    std::filesystem::create_symlink(old, link);
+    EXPECT_EQ(simulate({"--quiet", "--report", link, "-"}, kPreview).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(nlohmann::json::parse(contents(old))["observed"], nlohmann::json::array({812}));
+    struct stat status {};
+    ::stat(old.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "no temporary file is left behind";
+
+    // A device takes the report in place, and its failure gives the system's reason.
+    const Output full = simulate({"--quiet", "--report", "/dev/full", "-"}, kPreview);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "/dev/full: cannot be written: No space left on device\n");
+    EXPECT_EQ(simulate({"--quiet", "--report", "/dev/null", "-"}, kPreview).status, 0);
+}
+
+// Whatever names it, the scenario's own file is refused as the report before anything runs.
+TEST(CommandLine, TheReportNeverReplacesTheScenario) {
+    const Scratch scratch("input");
+    const std::string scenario = scratch.file("s.json", kPreview);
+    const std::string link = (scratch.path / "link.json").string();
+    std::filesystem::create_symlink(scenario, link);
+    const std::string respelt =
+        (scratch.path / "." / ".." / scratch.path.filename() / "s.json").string();
+    for (const std::string& target : {scenario, link, respelt}) {
+        SCOPED_TRACE(target);
+        const Output refused = simulate({"--report", target, scenario});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, target + ": is the scenario itself: the report would replace it\n");
+        EXPECT_EQ(refused.out, "");
+    }
+    const Output piped = simulateFromStdin({"-", "--report", link}, scenario);
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, link + ": is the scenario itself: the report would replace it\n");
+    EXPECT_EQ(contents(scenario), kPreview);
 }
 
 TEST(CommandLine, WithoutAScenarioItPlaysTheTour) {

@@ -269,17 +269,28 @@ TEST(ScenarioErrors, AFileThatCannotBeReadOrParsedIsNamed) {
     std::ofstream(large).put('{');
     std::filesystem::resize_file(large, kMaxScenarioBytes + 1);
     const std::string dir = directory.string();
+    const auto written = [&](const std::string& name, const std::string& text) {
+        std::ofstream(directory / name, std::ios::binary) << text;
+        return (directory / name).string();
+    };
     struct Case {
         std::string file;
         std::string message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"/no/such/scenario.json", "cannot be read: No such file or directory"},
         {large + "/inside.json", "cannot be read: Not a directory"},
         {dir, "not a regular file but a directory"},
         {"/dev/zero", "not a regular file"},
         {large, "larger than the limit of 64 MiB"},
+        {written("utf16.json", std::string("\xFF\xFE{\0}\0", 6)),
+         "written in UTF-16: save it as UTF-8"},
+        {written("utf16be.json", std::string("\0{\0}", 4)), "written in UTF-16: save it as UTF-8"},
     };
+#ifdef __linux__
+    // Opened, then every read fails.
+    cases.push_back({"/proc/self/mem", "cannot be read: Input/output error"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::istringstream in;

@@ -127,6 +127,11 @@ TEST(TextFormat, PrintableKeepsUtf8AndEscapesTheRest) {
     // A lone continuation byte, a truncated sequence, an overlong form and a surrogate.
     EXPECT_EQ(printable("\x80 \xe2\x86 \xc0\xaf \xed\xa0\x80"),
               "\\x80 \\xe2\\x86 \\xc0\\xaf \\xed\\xa0\\x80");
+    // A byte-order mark and a right-to-left override, which would not show.
+    EXPECT_EQ(printable("\xef\xbb\xbf"
+                        "key \xe2\x80\xae"
+                        "ab"),
+              "\\xef\\xbb\\xbfkey \\xe2\\x80\\xaeab");
 }
 
 TEST(TextFormat, LineDiffKeepsWhatBothShare) {

@@ -1,0 +1,128 @@
+#include "report_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace tarvello::simtool {
+
+namespace {
+
+std::string unwritable(const std::string& target, int error) {
+    return target + ": cannot be written: " + std::strerror(error);
+}
+
+// The file the report replaces: a symbolic link stays a link and its target is replaced.
+std::string resolved(const std::string& target) {
+    std::error_code code;
+    const auto path = std::filesystem::canonical(target, code);
+    return code ? target : path.string();
+}
+
+std::string temporaryBeside(const std::string& file) {
+    static std::atomic<int> count{0};
+    const std::filesystem::path path(file);
+    const std::string name = "." + path.filename().string() + ".tarvello-sim-" +
+                             std::to_string(::getpid()) + "-" + std::to_string(++count);
+    return (path.parent_path() / name).string();
+}
+
+// 0 when every byte went out, else the system's error number.
+int writeAll(int descriptor, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(descriptor, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return wrote < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return 0;
+}
+
+int writeInPlace(const std::string& target, const std::string& text) {
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    int error = writeAll(descriptor, text);
+    if (::close(descriptor) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// A new file keeps the mode of the one it replaces; without one, the umask decides.
+int writeAndRename(const std::string& file, const std::string& text) {
+    const std::string temporary = temporaryBeside(file);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno;
+    int error = writeAll(descriptor, text);
+    struct stat old {};
+    if (error == 0 && ::stat(file.c_str(), &old) == 0 &&
+        ::fchmod(descriptor, old.st_mode & 07777) != 0) {
+        error = errno;
+    }
+    if (error == 0 && ::fsync(descriptor) != 0) error = errno;
+    if (::close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temporary.c_str());
+    return error;
+}
+
+// Creating and removing a file beside the target tries the directory without touching it.
+int directoryRefuses(const std::string& file) {
+    const std::string temporary = temporaryBeside(file);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) return errno;
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool namesTheInput(const struct stat& target, const std::optional<std::string>& input,
+                   bool stdinIsInput) {
+    struct stat scenario {};
+    if (input) return ::stat(input->c_str(), &scenario) == 0 && sameFile(target, scenario);
+    return stdinIsInput && ::fstat(STDIN_FILENO, &scenario) == 0 && sameFile(target, scenario);
+}
+
+}  // namespace
+
+std::string reportTargetFault(const std::string& target, const std::optional<std::string>& input,
+                              bool stdinIsInput) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno != ENOENT) return unwritable(target, errno);
+        // Written through, a dangling link would become a file and its target stay missing.
+        if (::lstat(target.c_str(), &status) == 0) {
+            return target + ": is a symbolic link to a file that is not there";
+        }
+        const int error = directoryRefuses(target);
+        return error ? unwritable(target, error) : "";
+    }
+    if (namesTheInput(status, input, stdinIsInput)) {
+        return target + ": is the scenario itself: the report would replace it";
+    }
+    if (S_ISDIR(status.st_mode)) return unwritable(target, EISDIR);
+    // A pipe's reader may never come; a device such as /dev/null takes the report as it is.
+    if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode)) {
+        return target + ": is not a regular file";
+    }
+    if (::access(target.c_str(), W_OK) != 0) return unwritable(target, errno);
+    const int error = directoryRefuses(resolved(target));
+    return error ? unwritable(target, error) : "";
+}
+
+std::string writeReportFile(const std::string& target, const std::string& text) {
+    struct stat status {};
+    const bool device = ::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    const int error = device ? writeInPlace(target, text) : writeAndRename(resolved(target), text);
+    return error ? unwritable(target, error) : "";
+}
+
+}  // namespace tarvello::simtool

@@ -1,0 +1,21 @@
+#pragma once
+
+// Where tarvello-sim's report goes: checked before the run, written whole or not at all.
+
+#include <optional>
+#include <string>
+
+namespace tarvello::simtool {
+
+// Why the report cannot go to `target` ("TARGET: what is wrong"), or "" when it can. `input`
+// is the scenario's file, or nullopt for one read from standard input (then `stdinIsInput`
+// says whether descriptor 0 is the scenario), so that the report never replaces it.
+std::string reportTargetFault(const std::string& target, const std::optional<std::string>& input,
+                              bool stdinIsInput);
+
+// Writes `text` to `target`: a regular file is written beside it under a temporary name and
+// renamed over it only when complete, so a failed write leaves the old file as it was; a device
+// such as /dev/null is written in place. "" when done, else "TARGET: cannot be written: why".
+std::string writeReportFile(const std::string& target, const std::string& text);
+
+}  // namespace tarvello::simtool
