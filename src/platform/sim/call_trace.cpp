@@ -9,9 +9,7 @@ void traceCall(const std::string& call) {
 }
 
 std::vector<std::string> callTrace() {
-    std::vector<std::string> calls;
-    for (const PlatformCall& call : journalOf<PlatformCall>()) calls.push_back(call.call);
-    return calls;
+    return journalFields(&PlatformCall::call);
 }
 
 }  // namespace tarvello::sim

@@ -145,6 +145,14 @@ std::vector<Kind> journalOf() {
     return found;
 }
 
+// One field of each kept entry of a kind, in order: journalFields(&UiCall::call).
+template <typename Kind, typename Field>
+std::vector<Field> journalFields(Field Kind::*field) {
+    std::vector<Field> found;
+    for (const Kind& what : journalOf<Kind>()) found.push_back(what.*field);
+    return found;
+}
+
 // Forgets the entries of one kind, and their count.
 void clearJournal(std::size_t kind);
 

@@ -49,14 +49,10 @@ void setUnregisterFails(bool fails) {
 }
 
 std::vector<std::string> loginItemCalls() {
-    std::vector<std::string> calls;
-    for (const LoginItemCall& call : journalOf<LoginItemCall>()) calls.push_back(call.operation);
-    return calls;
+    return journalFields(&LoginItemCall::operation);
 }
 std::vector<bool> loginItemCallResults() {
-    std::vector<bool> results;
-    for (const LoginItemCall& call : journalOf<LoginItemCall>()) results.push_back(call.succeeded);
-    return results;
+    return journalFields(&LoginItemCall::succeeded);
 }
 
 }  // namespace tarvello::sim

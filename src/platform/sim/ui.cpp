@@ -261,9 +261,7 @@ int sim::activationCount() {
 }
 
 std::vector<std::string> sim::uiCalls() {
-    std::vector<std::string> calls;
-    for (const UiCall& call : journalOf<UiCall>()) calls.push_back(call.call);
-    return calls;
+    return journalFields(&UiCall::call);
 }
 
 }  // namespace tarvello

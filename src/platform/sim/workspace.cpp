@@ -172,16 +172,11 @@ void platform::activateFileViewerSelectingURLs(const std::vector<std::string>& f
 }
 
 std::vector<std::string> sim::openedURLs() {
-    std::vector<std::string> urls;
-    for (const URLOpened& opened : journalOf<URLOpened>()) urls.push_back(opened.url);
-    return urls;
+    return journalFields(&URLOpened::url);
 }
 
 std::vector<std::vector<std::string>> sim::revealedFiles() {
-    std::vector<std::vector<std::string>> files;
-    for (const FilesRevealed& revealed : journalOf<FilesRevealed>())
-        files.push_back(revealed.paths);
-    return files;
+    return journalFields(&FilesRevealed::paths);
 }
 
 }  // namespace tarvello
