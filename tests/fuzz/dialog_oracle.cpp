@@ -242,12 +242,14 @@ Expected expectedFix(const Tree& tree) {
     return expected;
 }
 
-std::size_t visitBound(const Tree& tree) {
+std::size_t visitBound(const Tree& tree, std::optional<std::size_t> notified) {
     VisitCounter counter(tree);
+    std::vector<std::size_t> starts = tree.windows;
+    if (notified) starts.push_back(*notified);
     std::size_t bound = 0;
-    for (std::size_t window : tree.windows) {
-        const std::vector<std::size_t>& children = tree.elements[window].children;
-        bound = saturatingAdd(saturatingAdd(bound, counter.from(window, 0)), children.size());
+    for (std::size_t start : starts) {
+        const std::vector<std::size_t>& children = tree.elements[start].children;
+        bound = saturatingAdd(saturatingAdd(bound, counter.from(start, 0)), children.size());
         for (std::size_t child : children) bound = saturatingAdd(bound, counter.from(child, 0));
     }
     return bound;

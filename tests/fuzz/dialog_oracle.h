@@ -5,6 +5,7 @@
 // write takes, and whose children it may read at all.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "element_tree.h"
@@ -31,8 +32,9 @@ Expected expectedFix(const Tree& tree);
 // largest size_t for an element none of them leads to.
 std::vector<std::size_t> levels(const Tree& tree, const std::vector<std::size_t>& from);
 
-// An upper bound on the elements one fix visits, from the tree's shape alone; shared elements
-// make it grow with the width to the power of the depth.
-std::size_t visitBound(const Tree& tree);
+// An upper bound on the elements one fix visits, from the tree's shape alone, when it starts
+// with the windows or with `notified` and then the windows; shared elements make it grow with
+// the width to the power of the depth.
+std::size_t visitBound(const Tree& tree, std::optional<std::size_t> notified = std::nullopt);
 
 }  // namespace tarvello::fuzz

@@ -209,11 +209,16 @@ std::vector<std::string> sortedWrites(const Run& run) {
 // named it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Tree tree = fuzz::decode(data, size);
-    if (fuzz::visitBound(tree) > kVisitBudget) return -1;
+    const bool withNotified = !tree.noApplication && !tree.elements.empty() && size != 0;
+    const std::size_t notified = withNotified ? data[size - 1] % tree.elements.size() : 0;
+    // The steps search from the notified element as well, which may lie below every window.
+    if (fuzz::visitBound(tree, withNotified ? std::optional(notified) : std::nullopt) >
+        kVisitBudget) {
+        return -1;
+    }
     const nlohmann::json application = fuzz::toJson(tree);
     const Run full = compareRuns(tree, application, std::nullopt);
-    if (tree.noApplication || tree.elements.empty() || size == 0) return 0;
-    const std::size_t notified = data[size - 1] % tree.elements.size();
+    if (!withNotified) return 0;
     const Run first = compareRuns(tree, application, notified);
     const bool aWindow =
         std::find(tree.windows.begin(), tree.windows.end(), notified) != tree.windows.end();

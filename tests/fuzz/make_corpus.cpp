@@ -1,12 +1,14 @@
 // Writes the fuzz target's seed corpus: each dialog fixture in the byte encoding, and a few
 // trees at the edges of the search (a browser at the deepest level and one below it, a cycle
-// through children, one browser shared by two dialogs).
+// through children, one browser shared by two dialogs, a sheet out of the windows' reach above a
+// chain whose every link lists the next sixteen times).
 //
 //   tarvello_fuzz_corpus OUTPUT_DIR FIXTURE.json...
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "element_tree.h"
@@ -72,8 +74,25 @@ Tree sharedBrowser() {
     return b.tree;
 }
 
-bool write(const std::filesystem::path& file, const Tree& tree) {
-    const Bytes bytes = encode(tree);
+// A sheet nine levels below an ordinary window, so the window's search stops above it, and
+// below the sheet nine elements that each list the next sixteen times: searched from the
+// sheet, path by path, nearly three hundred million visits.
+Tree sheetAboveSharedChain() {
+    Builder b;
+    std::size_t link = b.add("AXGroup");
+    for (int i = 1; i < 9; ++i) link = b.add("AXGroup", std::vector<std::size_t>(16, link));
+    std::size_t above = b.add("AXSheet", {link});
+    for (int i = 0; i < 8; ++i) above = b.add("AXGroup", {above});
+    b.tree.windows = {b.add("AXWindow", {above})};
+    return b.tree;
+}
+
+// The encoded tree; with `notified`, one byte after it that names that element as the one a
+// notification brings (decoding ignores the bytes past a tree).
+bool write(const std::filesystem::path& file, const Tree& tree,
+           std::optional<std::size_t> notified = std::nullopt) {
+    Bytes bytes = encode(tree);
+    if (notified) bytes.push_back(static_cast<std::uint8_t>(*notified));
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -91,7 +110,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(output);
     bool ok = write(output / "browser-at-level-8", browserAtLevel(8)) &&
               write(output / "browser-at-level-9", browserAtLevel(9)) &&
-              write(output / "cycle", cycle()) && write(output / "shared-browser", sharedBrowser());
+              write(output / "cycle", cycle()) && write(output / "shared-browser", sharedBrowser()) &&
+              write(output / "sheet-above-shared-chain", sheetAboveSharedChain(), 9);
     for (int i = 2; i < argc && ok; ++i) {
         const std::filesystem::path fixture = argv[i];
         std::ifstream in(fixture);
