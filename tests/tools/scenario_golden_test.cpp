@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_scenarios.h"
 #include "runner.h"
 #include "tour.h"
 
@@ -28,16 +29,29 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::vector<std::string> scenarioNames() {
-    std::vector<std::string> names;
+// The scenarios in the folder now, and the golden reports there, each without its ending.
+struct Folder {
+    std::vector<std::string> scenarios;
+    std::vector<std::string> reports;
+};
+
+Folder folderNow() {
+    Folder folder;
     for (const auto& entry : std::filesystem::directory_iterator(kScenarios)) {
         const std::string file = entry.path().filename().string();
-        if (file.ends_with(".json") && !file.ends_with(".report.json")) {
-            names.push_back(file.substr(0, file.size() - 5));
+        if (file.ends_with(".report.json")) {
+            folder.reports.push_back(file.substr(0, file.size() - 12));
+        } else if (file.ends_with(".json")) {
+            folder.scenarios.push_back(file.substr(0, file.size() - 5));
         }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(folder.scenarios.begin(), folder.scenarios.end());
+    std::sort(folder.reports.begin(), folder.reports.end());
+    return folder;
+}
+
+std::vector<std::string> builtScenarios() {
+    return {kGoldenScenarios.begin(), kGoldenScenarios.end()};
 }
 
 std::string reportOf(const std::string& scenarioText) {
@@ -71,6 +85,8 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 class ScenarioGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScenarioGolden, ReportMatchesTheGoldenFile) {
+    const std::filesystem::path scenario = kScenarios / (GetParam() + ".json");
+    ASSERT_TRUE(std::filesystem::exists(scenario)) << scenario << " is gone: build again";
     const std::filesystem::path golden = kScenarios / (GetParam() + ".report.json");
     const std::string report = reportOf(readFile(kScenarios / (GetParam() + ".json")));
     if (std::getenv("TARVELLO_UPDATE_GOLDEN")) {
@@ -82,12 +98,23 @@ TEST_P(ScenarioGolden, ReportMatchesTheGoldenFile) {
                                     << "\n(TARVELLO_UPDATE_GOLDEN=1 rewrites it)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioGolden, ::testing::ValuesIn(scenarioNames()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioGolden, ::testing::ValuesIn(builtScenarios()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The build lists the folder; a scenario added or removed since then, or a golden report left
+// without its scenario, would otherwise go untested or pass unseen.
+TEST(ScenarioFolder, IsWhatTheBuildListedAndEveryReportHasItsScenario) {
+    const Folder folder = folderNow();
+    EXPECT_EQ(folder.scenarios, builtScenarios()) << "the scenarios changed: build again";
+    for (const std::string& report : folder.reports) {
+        EXPECT_TRUE(std::binary_search(folder.scenarios.begin(), folder.scenarios.end(), report))
+            << report << ".report.json has no scenario";
+    }
+}
 
 TEST(Tour, TheBuiltInTourIsTheTourFile) {
     EXPECT_EQ(builtInTour(), readFile(kScenarios / "tour.json"));
