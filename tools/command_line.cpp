@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -55,8 +57,13 @@ bool writeReport(const std::string& target, const nlohmann::json& report, std::o
     const std::string text =
         report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
-        out << text;
-        return true;
+        errno = 0;
+        out << text << std::flush;
+        if (out) return true;
+        // A reader that went away (`| head -1`) takes the report with it: not a success.
+        const std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
+        err << "-: the report cannot be written to standard output" << why << "\n";
+        return false;
     }
     const std::string fault = writeReportFile(target, text);
     if (fault.empty()) return true;
@@ -112,7 +119,8 @@ std::string runFault(CommandLine& line, const std::vector<std::string>& files) {
     if (files.size() > 1) return "more than one scenario: " + files[0] + " and " + files[1];
     if (line.json) return "--json goes with --explain";
     if (!files.empty()) line.scenario = files[0];
-    // Opened as a file, standard output would be written over by the timeline still buffered.
+    // Opened as a file, standard output would be written over by the timeline still buffered
+    // (the other names of the same file are known only to simulatorMain, which has the stream).
     if (line.report == "/dev/stdout") line.report = "-";
     return "";
 }
@@ -178,7 +186,8 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         err << "tarvello-sim: " << printable(parsed.error) << " (tarvello-sim --help shows how)\n";
         return 2;
     }
-    const CommandLine& line = parsed.commandLine;
+    CommandLine line = parsed.commandLine;
+    if (line.report && &out == &std::cout && namesStandardOutput(*line.report)) line.report = "-";
     if (line.help) {
         out << kUsage;
         return 0;

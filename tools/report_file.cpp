@@ -118,6 +118,13 @@ std::string reportTargetFault(const std::string& target, const std::optional<std
     return error ? unwritable(target, error) : "";
 }
 
+bool namesStandardOutput(const std::string& target) {
+    struct stat named {};
+    struct stat output {};
+    return ::stat(target.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+           sameFile(named, output);
+}
+
 std::string writeReportFile(const std::string& target, const std::string& text) {
     struct stat status {};
     const bool device = ::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode);

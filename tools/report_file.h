@@ -13,6 +13,10 @@ namespace tarvello::simtool {
 std::string reportTargetFault(const std::string& target, const std::optional<std::string>& input,
                               bool stdinIsInput);
 
+// True when `target` is, under any name, the file that standard output (descriptor 1) writes
+// to: written there by name, the report would replace or overwrite the timeline.
+bool namesStandardOutput(const std::string& target);
+
 // Writes `text` to `target`: a regular file is written beside it under a temporary name and
 // renamed over it only when complete, so a failed write leaves the old file as it was; a device
 // such as /dev/null is written in place. "" when done, else "TARGET: cannot be written: why".

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,51 @@ TEST(CommandLine, AClosedPipeOnTheTimelineKeepsTheReport) {
     EXPECT_EQ(simulatorMain({"--report", report, "-"}, in, closed, err), 0);
     ::close(ends[1]);
     EXPECT_EQ(nlohmann::json::parse(contents(report))["observed"], nlohmann::json::array({812}));
+}
+
+// The reader is gone before the report: the run says so and does not end as a success.
+TEST(CommandLine, AReportToAClosedPipeIsAFailure) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    DescriptorBuffer buffer(ends[1]);
+    std::ostream closed(&buffer);
+    std::istringstream in(kPreview);
+    std::ostringstream err;
+    EXPECT_EQ(simulatorMain({"--quiet", "--report", "-", "-"}, in, closed, err), 1);
+    ::close(ends[1]);
+    EXPECT_EQ(err.str(), "-: the report cannot be written to standard output: Broken pipe\n");
+}
+
+// Standard output is a file, and the report is sent there under another of its names: the
+// report follows the timeline instead of replacing it.
+TEST(CommandLine, AReportToStandardOutputsFileUnderAnyNameFollowsTheTimeline) {
+    const Scratch scratch("stdout");
+    const std::string output = (scratch.path / "out.txt").string();
+    const std::string link = (scratch.path / "link").string();
+    std::filesystem::create_symlink(output, link);
+    for (const std::string& name : {std::string("/dev/fd/1"), output, link}) {
+        std::ofstream(output).close();
+        std::cout.flush();
+        const int saved = ::dup(STDOUT_FILENO);
+        const int descriptor = ::open(output.c_str(), O_WRONLY);
+        ::dup2(descriptor, STDOUT_FILENO);
+        ::close(descriptor);
+        std::istringstream in(kPreview);
+        std::ostringstream err;
+        const int status = simulatorMain({"--report", name, "-"}, in, std::cout, err);
+        std::cout.flush();
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        EXPECT_EQ(status, 0) << name << ": " << err.str();
+        const std::string text = contents(output);
+        EXPECT_EQ(text.rfind("Tarvello on the simulated desktop", 0), 0u) << name;
+        const std::size_t report = text.find("\n{\n");
+        ASSERT_NE(report, std::string::npos) << name;
+        EXPECT_EQ(nlohmann::json::parse(text.substr(report))["observed"],
+                  nlohmann::json::array({812}))
+            << name;
+    }
 }
 
 TEST(CommandLine, ReportToDevStdoutIsStandardOutput) {
