@@ -145,33 +145,32 @@ class DescriptorBuffer : public std::streambuf {
     int descriptor_;
 };
 
-TEST(CommandLine, AClosedPipeOnTheTimelineKeepsTheReport) {
-    const Scratch scratch("pipe");
+// A run whose standard output is a pipe that nobody reads any more.
+Output simulateIntoClosedPipe(const std::vector<std::string>& arguments) {
     int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
+    if (::pipe(ends) != 0) return {-1, "", "no pipe"};
     ::close(ends[0]);
     DescriptorBuffer buffer(ends[1]);
     std::ostream closed(&buffer);
     std::istringstream in(kPreview);
     std::ostringstream err;
-    const std::string report = (scratch.path / "report.json").string();
-    EXPECT_EQ(simulatorMain({"--report", report, "-"}, in, closed, err), 0);
+    const int status = simulatorMain(arguments, in, closed, err);
     ::close(ends[1]);
+    return {status, "", err.str()};
+}
+
+TEST(CommandLine, AClosedPipeOnTheTimelineKeepsTheReport) {
+    const Scratch scratch("pipe");
+    const std::string report = (scratch.path / "report.json").string();
+    EXPECT_EQ(simulateIntoClosedPipe({"--report", report, "-"}).status, 0);
     EXPECT_EQ(nlohmann::json::parse(contents(report))["observed"], nlohmann::json::array({812}));
 }
 
 // The reader is gone before the report: the run says so and does not end as a success.
 TEST(CommandLine, AReportToAClosedPipeIsAFailure) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);
-    DescriptorBuffer buffer(ends[1]);
-    std::ostream closed(&buffer);
-    std::istringstream in(kPreview);
-    std::ostringstream err;
-    EXPECT_EQ(simulatorMain({"--quiet", "--report", "-", "-"}, in, closed, err), 1);
-    ::close(ends[1]);
-    EXPECT_EQ(err.str(), "-: the report cannot be written to standard output: Broken pipe\n");
+    const Output output = simulateIntoClosedPipe({"--quiet", "--report", "-", "-"});
+    EXPECT_EQ(output.status, 1);
+    EXPECT_EQ(output.err, "-: the report cannot be written to standard output: Broken pipe\n");
 }
 
 // Standard output is a file, and the report is sent there under another of its names: the
