@@ -8,7 +8,6 @@
 #include <cstring>
 #include <iostream>
 #include <set>
-#include <sstream>
 
 #include "explain.h"
 #include "report_file.h"
@@ -93,11 +92,7 @@ int explainFile(const std::string& file, bool asJson, std::istream& in, std::ost
     if (asJson) {
         out << explanationJson(explanation).dump(2) << "\n";
     } else {
-        // Element names come from the file: shown escaped, as the timeline shows them.
-        std::ostringstream text;
-        printExplanation(explanation, text);
-        std::istringstream lines(text.str());
-        for (std::string line; std::getline(lines, line);) out << printable(line) << "\n";
+        printExplanation(explanation, out);
     }
     return 0;
 }

@@ -25,19 +25,6 @@ Candidate found(const char* kind, const char* reason, const std::string& element
     return candidate;
 }
 
-const char* reasonOf(FixStep test) {
-    switch (test) {
-        case FixStep::windowIsSheet:
-            return "sheet";
-        case FixStep::windowHasPanelIdentifier:
-            return "identifier";
-        case FixStep::windowIsDialog:
-            return "subrole";
-        default:
-            return "";
-    }
-}
-
 // Folds the fix's steps into windows and candidates. The candidates are searched in the order
 // they were found, so the n-th search is the n-th candidate found.
 class TraceReader {
@@ -148,8 +135,30 @@ bool hasAny(const json& document, std::initializer_list<const char*> keys) {
     return false;
 }
 
+// An application object with the keys tarvello-capture writes, and no others: "capture" is its
+// note on the walk; "bundle" and "policy" matter to the watcher, not to the fix, and are checked
+// as a scenario's are.
+std::string loadCapture(const json& document, Pid& pid) {
+    FieldReader reader;
+    if (!reader.object(
+            document, "",
+            {"capture", "pid", "bundle", "policy", "unresponsive", "errors", "windows"})) {
+        return reader.error();
+    }
+    if (document.contains("pid")) pid = readPid(reader, document["pid"], "pid").value_or(pid);
+    std::optional<std::string> bundle;
+    reader.nullableString(document, "bundle", "", bundle);
+    int policy = 0;
+    readPolicy(reader, document, "", policy);
+    if (!reader.ok()) return reader.error();
+    return sim::loadApplication(pid, document).error;
+}
+
 // Loads the document's desktop; the pids to run the fix for, or the fault.
 std::string setUp(const json& document, ScenarioDesktop& desktop, std::vector<Pid>& pids) {
+    if (document.is_object() && document.empty()) {
+        return "an empty object: expected a capture, a window's element tree or a scenario";
+    }
     if (document.is_object() && hasAny(document, {"apps", "events", "permission"})) {
         const ParsedScenario parsed = parseScenario(document);
         if (!parsed.error.empty()) return parsed.error;
@@ -160,20 +169,28 @@ std::string setUp(const json& document, ScenarioDesktop& desktop, std::vector<Pi
         return error;
     }
     pids.push_back(kApplicationPid);
-    if (document.is_object() && hasAny(document, {"windows", "unresponsive", "pid"})) {
-        if (document.contains("pid")) {
-            FieldReader reader;
-            const std::optional<Pid> pid = readPid(reader, document["pid"], "pid");
-            if (!pid) return reader.error();
-            pids[0] = *pid;
-        }
-        return sim::loadApplication(pids[0], document).error;
+    if (document.is_object() &&
+        hasAny(document, {"windows", "unresponsive", "pid", "capture", "bundle", "policy"})) {
+        return loadCapture(document, pids[0]);
     }
     sim::addApplication(kApplicationPid);
     return sim::openWindow(kApplicationPid, document).error;
 }
 
 }  // namespace
+
+const char* reasonOf(FixStep test, const char* otherwise) {
+    switch (test) {
+        case FixStep::windowIsSheet:
+            return "sheet";
+        case FixStep::windowHasPanelIdentifier:
+            return "identifier";
+        case FixStep::windowIsDialog:
+            return "subrole";
+        default:
+            return otherwise;
+    }
+}
 
 Explanation explain(const json& document) {
     const sim::World world;

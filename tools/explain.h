@@ -58,9 +58,14 @@ struct Explanation {
 };
 
 // The document is a scenario (it has "apps", "events" or "permission"), an application object
-// (it has "windows", "unresponsive" or "pid"; pid 1 when it names none), else one window.
-// A scenario's desktop is taken after all its events.
+// as a capture writes it (it has "windows", "unresponsive", "pid", "capture", "bundle" or
+// "policy"; pid 1 when it names none), else one window. A scenario's desktop is taken after
+// all its events.
 Explanation explain(const nlohmann::json& document);
+
+// Why a window with this test is a candidate: "sheet", "identifier" or "subrole"; `otherwise`
+// for one that is no file dialog.
+const char* reasonOf(platform::FixStep test, const char* otherwise = "");
 
 void printExplanation(const Explanation& explanation, std::ostream& out);
 nlohmann::json explanationJson(const Explanation& explanation);

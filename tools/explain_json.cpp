@@ -30,16 +30,30 @@ const char* decisionName(FixStep decision) {
     }
 }
 
+// The scroll bar, how it was found and the scroll area that named or held it; null for none.
+json scrollBarJson(const Candidate& candidate) {
+    if (!candidate.scrollBarHow) return nullptr;
+    const bool byAttribute = candidate.scrollBarHow == FixStep::scrollBarByAttribute;
+    return {{"how", byAttribute ? "attribute" : "orientation"},
+            {"path", candidate.scrollBar},
+            {"area", candidate.scrollBarArea}};
+}
+
+// The result of the write: 0 when it was made, its error code when it failed; null for none.
+json writeResultJson(const Candidate& candidate) {
+    if (candidate.decision == FixStep::written) return platform::kAXErrorSuccess;
+    if (candidate.decision == FixStep::writeFailed) return static_cast<int>(candidate.outcome);
+    return nullptr;
+}
+
 json candidateJson(const Candidate& candidate) {
     json browser = nullptr;
     if (candidate.browserLevel) {
         browser = {{"level", *candidate.browserLevel}, {"path", candidate.browser}};
     }
-    json scrollBar = nullptr;
-    if (candidate.scrollBarHow) {
-        const bool byAttribute = candidate.scrollBarHow == FixStep::scrollBarByAttribute;
-        scrollBar = {{"how", byAttribute ? "attribute" : "orientation"},
-                     {"path", candidate.scrollBar}};
+    json deepest = nullptr;
+    if (!candidate.deepest.empty()) {
+        deepest = {{"level", candidate.deepestLevel}, {"paths", candidate.deepest}};
     }
     // JSON has no NaN: a value that is not a number is null, as is one never read.
     json value = nullptr;
@@ -49,11 +63,41 @@ json candidateJson(const Candidate& candidate) {
                       {"path", candidate.element},
                       {"browser", browser},
                       {"pruned", candidate.pruned},
-                      {"scrollBar", scrollBar},
+                      {"deepest", deepest},
+                      {"scrollAreas", candidate.scrollAreas},
+                      {"scrollBar", scrollBarJson(candidate)},
                       {"value", value},
-                      {"decision", decisionName(candidate.decision)}};
+                      {"decision", decisionName(candidate.decision)},
+                      {"writeResult", writeResultJson(candidate)}};
     if (candidate.notified) described["notified"] = true;
     return described;
+}
+
+json windowJson(const WindowTest& window) {
+    return {{"path", window.element},
+            {"candidate", window.test != FixStep::windowIsNoFileDialog},
+            {"reason", reasonOf(window.test, "no-file-dialog")},
+            {"sheets", window.sheets}};
+}
+
+json requestJson(const sim::Request& request) {
+    return {{"operation", request.operation},
+            {"element", request.element},
+            {"attribute", request.attribute.empty() ? json(nullptr) : json(request.attribute)},
+            {"result", request.result}};
+}
+
+json applicationJson(const ApplicationRun& run) {
+    json windows = json::array();
+    for (const WindowTest& window : run.windows) windows.push_back(windowJson(window));
+    json candidates = json::array();
+    for (const Candidate& candidate : run.candidates)
+        candidates.push_back(candidateJson(candidate));
+    json requests = json::array();
+    for (const sim::Request& request : run.requests) requests.push_back(requestJson(request));
+    return {
+        {"pid", run.pid},           {"windowsRead", run.windowsRead},  {"windows", windows},
+        {"candidates", candidates}, {"requests", run.requests.size()}, {"requestList", requests}};
 }
 
 }  // namespace
@@ -61,11 +105,7 @@ json candidateJson(const Candidate& candidate) {
 json explanationJson(const Explanation& explanation) {
     json applications = json::array();
     for (const ApplicationRun& run : explanation.applications) {
-        json candidates = json::array();
-        for (const Candidate& candidate : run.candidates)
-            candidates.push_back(candidateJson(candidate));
-        applications.push_back(
-            {{"pid", run.pid}, {"requests", run.requests.size()}, {"candidates", candidates}});
+        applications.push_back(applicationJson(run));
     }
     return {{"applications", applications}};
 }

@@ -1,4 +1,5 @@
-// The explanation as text for someone who has never read the dialog fix.
+// The explanation as text for someone who has never read the dialog fix. Every name in it comes
+// from the file and goes through printable(), so that none can break a line or forge one.
 
 #include "explain.h"
 #include "text_format.h"
@@ -15,7 +16,9 @@ std::string codeText(platform::AXError code) {
 
 std::string listed(const std::vector<std::string>& elements) {
     std::string text;
-    for (const std::string& element : elements) text += (text.empty() ? "" : ", ") + element;
+    for (const std::string& element : elements) {
+        text += (text.empty() ? "" : ", ") + printable(element);
+    }
     return text;
 }
 
@@ -36,7 +39,7 @@ const char* windowText(FixStep test) {
 
 void printBrowser(const Candidate& candidate, std::ostream& out) {
     if (candidate.browserLevel) {
-        out << "    Browser: " << candidate.browser << ", " << *candidate.browserLevel
+        out << "    Browser: " << printable(candidate.browser) << ", " << *candidate.browserLevel
             << (*candidate.browserLevel == 1 ? " level" : " levels") << " below the candidate.\n";
     }
     if (!candidate.pruned.empty()) {
@@ -57,12 +60,12 @@ void printBrowser(const Candidate& candidate, std::ostream& out) {
 
 void printScrollBar(const Candidate& candidate, std::ostream& out) {
     if (candidate.scrollBarHow == FixStep::scrollBarByAttribute) {
-        out << "    Scroll bar: " << candidate.scrollBar
+        out << "    Scroll bar: " << printable(candidate.scrollBar)
             << ", named by the \"AXHorizontalScrollBar\" of the scroll area "
-            << candidate.scrollBarArea << ".\n";
+            << printable(candidate.scrollBarArea) << ".\n";
     } else if (candidate.scrollBarHow == FixStep::scrollBarByOrientation) {
-        out << "    Scroll bar: " << candidate.scrollBar << ", the first child of the scroll area "
-            << candidate.scrollBarArea
+        out << "    Scroll bar: " << printable(candidate.scrollBar)
+            << ", the first child of the scroll area " << printable(candidate.scrollBarArea)
             << " with the role \"AXScrollBar\" and the orientation "
                "\"AXHorizontalOrientation\" (the area names no \"AXHorizontalScrollBar\").\n";
     } else if (candidate.scrollAreas.empty()) {
@@ -102,7 +105,8 @@ void printDecision(const Candidate& candidate, std::ostream& out) {
 }
 
 void printCandidate(const Candidate& candidate, std::size_t number, std::ostream& out) {
-    out << "  Candidate " << number << ": the " << candidate.kind << " " << candidate.element
+    out << "  Candidate " << number << ": the " << candidate.kind << " "
+        << printable(candidate.element)
         << (candidate.notified ? ", from the notification, before the windows" : "") << "\n";
     printBrowser(candidate, out);
     if (!candidate.browserLevel) return;
@@ -118,9 +122,10 @@ void printWindows(const ApplicationRun& run, std::ostream& out) {
     }
     if (run.windows.empty()) out << "  It has no windows.\n";
     for (const WindowTest& window : run.windows) {
-        out << "  Window " << window.element << ": " << windowText(window.test) << ".\n";
+        out << "  Window " << printable(window.element) << ": " << windowText(window.test) << ".\n";
         for (const std::string& sheet : window.sheets) {
-            out << "    Its child " << sheet << " has the role \"AXSheet\": a candidate.\n";
+            out << "    Its child " << printable(sheet)
+                << " has the role \"AXSheet\": a candidate.\n";
         }
     }
     if (!run.windows.empty() && run.candidates.empty()) {
@@ -139,8 +144,8 @@ void printExplanation(const Explanation& explanation, std::ostream& out) {
         }
         out << "  Requests (" << run.requests.size() << "):\n";
         for (const sim::Request& request : run.requests) {
-            out << "    " << request.operation << "(" << request.element
-                << (request.attribute.empty() ? "" : ", " + request.attribute)
+            out << "    " << request.operation << "(" << printable(request.element)
+                << (request.attribute.empty() ? "" : ", " + printable(request.attribute))
                 << "): " << codeText(request.result) << "\n";
         }
     }

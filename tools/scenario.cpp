@@ -131,6 +131,18 @@ void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
     }
 }
 
+// The key that marks an application object (what tarvello-capture writes) where a scenario is
+// expected, or nullptr: a scenario keeps its applications under "apps".
+const char* captureKey(const json& document) {
+    if (!document.is_object() || document.contains("apps") || document.contains("events")) {
+        return nullptr;
+    }
+    for (const char* key : {"pid", "windows"}) {
+        if (document.contains(key)) return key;
+    }
+    return nullptr;
+}
+
 void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
     const double last = scenario.events.empty() ? 0.0 : scenario.events.back().at;
     scenario.until = last + kAfterLastEvent;
@@ -168,7 +180,14 @@ ParsedScenario readScenario(const std::string& text) {
     std::string error;
     const std::optional<json> document = parseScenarioText(text, error);
     if (!document) return {{}, error};
-    return parseScenario(*document);
+    ParsedScenario parsed = parseScenario(*document);
+    if (!parsed.error.empty()) {
+        if (const char* key = captureKey(*document)) {
+            parsed.error = std::string("this looks like a capture (it has \"") + key +
+                           "\"), not a scenario: run it with --explain";
+        }
+    }
+    return parsed;
 }
 
 void readSeconds(FieldReader& reader, const json& object, const char* key, const std::string& path,
@@ -204,6 +223,13 @@ std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::st
     return static_cast<Pid>(*read);
 }
 
+void readPolicy(FieldReader& reader, const json& object, const std::string& path, int& out) {
+    if (!object.contains("policy")) return;
+    const auto policy = reader.integer(object["policy"], member(path, "policy"), 0, 2,
+                                       "an activation policy: 0, 1 or 2");
+    if (policy) out = static_cast<int>(*policy);
+}
+
 AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path) {
     AppSetup setup;
     setup.path = path;
@@ -222,11 +248,7 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     if (reader.ok() && setup.bundle && setup.bundle->empty()) {
         reader.fail(member(path, "bundle"), "expected a path or null");
     }
-    if (value.contains("policy")) {
-        const auto policy = reader.integer(value["policy"], member(path, "policy"), 0, 2,
-                                           "an activation policy: 0, 1 or 2");
-        if (policy) setup.policy = static_cast<int>(*policy);
-    }
+    readPolicy(reader, value, path, setup.policy);
     readObserver(reader, value, path, setup);
     readNotifications(reader, value, path, setup);
     reader.boolean(value, "unresponsive", path, setup.unresponsive);

@@ -151,7 +151,8 @@ struct ParsedScenario {
 };
 
 ParsedScenario parseScenario(const json& document);
-// The same from the scenario's text; the error may be "not valid JSON: …".
+// The same from the scenario's text; the error may be "not valid JSON: …", or for a capture (an
+// application object) a pointer to --explain.
 ParsedScenario readScenario(const std::string& text);
 
 // A scenario's text, read with the limits a file from anyone needs: what the file is, and how
@@ -175,6 +176,8 @@ std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::st
 // A number of seconds from 0 to kLongestTime.
 void readSeconds(FieldReader& reader, const json& object, const char* key, const std::string& path,
                  double& out);
+// An activation policy, 0 to 2, at object.policy.
+void readPolicy(FieldReader& reader, const json& object, const std::string& path, int& out);
 // Used for `apps` entries and `launch` actions alike.
 AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path);
 // One event object, `at` and its one action.

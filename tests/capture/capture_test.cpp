@@ -1,9 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
+#include "explain.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
@@ -159,6 +161,31 @@ TEST_F(AccessibilityTest, AHungApplicationCostsTwoTimeoutsAndIsWrittenAsUnrespon
     EXPECT_FALSE(failed.unresponsive);
     EXPECT_EQ(json::parse(toJsonText(applicationJson(failed)))["errors"],
               json({{"AXWindows", -25204}}));
+}
+
+// --explain refuses keys it does not know, so it must know every key a capture can hold.
+TEST_F(AccessibilityTest, EveryKeyACaptureWritesIsExplained) {
+    struct Case {
+        const char* name;
+        json application;
+        CaptureLimits limits;
+    };
+    const Case cases[] = {
+        {"a running application cut at the depth limit", {{"windows", {chain(3)}}}, {1, 100}},
+        {"a hung application", {{"windows", {chain(1)}}, {"unresponsive", true}}, {}},
+        {"unreadable windows", {{"errors", {{"AXWindows", -25204}}}}, {}},
+    };
+    std::set<std::string> written;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        world_.restart();
+        sim::setRunningApplications({{kPid, "/Applications/Notes.app", 0, "Notes"}});
+        const json capture = json::parse(captured(test.application, test.limits));
+        for (const auto& [key, value] : capture.items()) written.insert(key);
+        EXPECT_EQ(simtool::explain(capture).error, "") << capture;
+    }
+    EXPECT_EQ(written, std::set<std::string>({"bundle", "capture", "errors", "pid", "policy",
+                                              "unresponsive", "windows"}));
 }
 
 json fixture(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +73,25 @@ json candidate(const char* kind, const char* reason, const char* path, const jso
     return {
         {"kind", kind},     {"reason", reason},       {"path", path},   {"browser", browserFound},
         {"pruned", pruned}, {"scrollBar", scrollBar}, {"value", value}, {"decision", decision}};
+}
+
+// The fields of `actual` that `like` has, at every level: what the explanation told before its
+// later fields joined, which callers may rely on.
+json only(const json& actual, const json& like) {
+    if (!actual.is_object() || !like.is_object()) return actual;
+    json kept = json::object();
+    for (const auto& [key, value] : like.items()) {
+        if (actual.contains(key)) kept[key] = only(actual[key], value);
+    }
+    return kept;
+}
+
+json onlyCandidates(const json& actual, const json& like) {
+    json kept = json::array();
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        kept.push_back(i < like.size() ? only(actual[i], like[i]) : actual[i]);
+    }
+    return kept;
 }
 
 const json kBrowserAt1 = {{"level", 1}, {"path", "browser"}};
@@ -146,9 +166,95 @@ TEST(Explain, EveryDecisionOfTheFixIsTold) {
         ASSERT_EQ(output.status, 0) << output.err;
         const json applications = json::parse(output.out)["applications"];
         ASSERT_EQ(applications.size(), 1u);
-        EXPECT_EQ(applications[0]["candidates"], test.candidates);
+        EXPECT_EQ(onlyCandidates(applications[0]["candidates"], test.candidates), test.candidates);
         EXPECT_GT(applications[0]["requests"], 0);
     }
+}
+
+// What the words tell besides the candidates: every window and why it is one or not, what
+// reading "AXWindows" gave, how each write ended, and every request.
+TEST(Explain, TheJsonTellsTheWindowsTheSearchAndTheErrorCodes) {
+    json failingWrite = browser(0.0);
+    failingWrite["children"][0]["children"][0]["errors"] = {{"write", -25200}};
+    json noBar = browser();
+    noBar["children"][0].erase("horizontalScrollBar");
+    noBar["children"][0]["children"][0]["orientation"] = "AXVerticalOrientation";
+    const json sheet = {{"id", "sheet"}, {"role", "AXSheet"}};
+    struct Row {
+        const char* name;
+        json application;
+        const char* pointer;  // into the one application's explanation
+        json expected;
+    };
+    const Row rows[] = {
+        {"an unresponsive application", {{"unresponsive", true}}, "/windowsRead", -25204},
+        {"an application without windows", {{"windows", kNone}}, "/windowsRead", 0},
+        {"windows unreadable",
+         {{"windows", kNone}, {"errors", {{"AXWindows", -25201}}}},
+         "/windowsRead",
+         -25201},
+        {"an application without windows", {{"windows", kNone}}, "/windows", kNone},
+        {"a window that is no file dialog, with a sheet",
+         {{"windows", {window({{"id", "plain"}}, sheet)}}},
+         "/windows",
+         {{{"path", "plain"},
+           {"candidate", false},
+           {"reason", "no-file-dialog"},
+           {"sheets", {"sheet"}}}}},
+        {"a dialog",
+         {{"windows", {dialog(browser())}}},
+         "/windows/0",
+         {{"path", "windows[0]"}, {"candidate", true}, {"reason", "subrole"}, {"sheets", kNone}}},
+        {"written", {{"windows", {dialog(browser())}}}, "/candidates/0/writeResult", 0},
+        {"a write that fails",
+         {{"windows", {dialog(failingWrite)}}},
+         "/candidates/0/writeResult",
+         -25200},
+        {"at the edge",
+         {{"windows", {dialog(browser(1.0))}}},
+         "/candidates/0/writeResult",
+         nullptr},
+        {"the scroll area of the bar",
+         {{"windows", {dialog(browser())}}},
+         "/candidates/0/scrollBar/area",
+         "area"},
+        {"scroll areas without a bar",
+         {{"windows", {dialog(noBar)}}},
+         "/candidates/0/scrollAreas",
+         {"area"}},
+        {"the deepest level searched",
+         {{"windows", {dialog(inside(browser(), 8))}}},
+         "/candidates/0/deepest/level",
+         8},
+        {"a browser found above it",
+         {{"windows", {dialog(browser())}}},
+         "/candidates/0/deepest",
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + row.pointer);
+        const Output output = explainInput(row.application.dump(), true);
+        ASSERT_EQ(output.status, 0) << output.err;
+        const json application = json::parse(output.out)["applications"][0];
+        EXPECT_EQ(application.at(json::json_pointer(row.pointer)), row.expected) << application;
+    }
+}
+
+TEST(Explain, TheJsonListsEveryRequest) {
+    const Output output = explainInput(json{{"windows", {dialog(browser())}}}.dump(), true);
+    ASSERT_EQ(output.status, 0) << output.err;
+    const json application = json::parse(output.out)["applications"][0];
+    const json& requests = application["requestList"];
+    EXPECT_EQ(requests.size(), application["requests"]);
+    const json windowsRead = {{"operation", "copyAttributeValue"},
+                              {"element", "application"},
+                              {"attribute", "AXWindows"},
+                              {"result", 0}};
+    EXPECT_NE(std::find(requests.begin(), requests.end(), windowsRead), requests.end());
+    EXPECT_EQ(requests.back(), json({{"operation", "setAttributeValue"},
+                                     {"element", "bar"},
+                                     {"attribute", "AXValue"},
+                                     {"result", 0}}));
 }
 
 TEST(Explain, TellsTheRunInWords) {
@@ -178,6 +284,47 @@ TEST(Explain, ControlCharactersInNamesAreShownEscaped) {
     ASSERT_EQ(output.status, 0) << output.err;
     EXPECT_EQ(output.out.find('\x1b'), std::string::npos) << output.out;
     EXPECT_NE(output.out.find("panel\\x1b[2J"), std::string::npos) << output.out;
+}
+
+// A name with a line break in it stays on its own line, wherever it is told.
+TEST(Explain, NoNameFromTheFileForgesALine) {
+    const auto explained = [](const std::string& suffix) {
+        const auto id = [&](const char* name) { return name + suffix; };
+        json found = browser();
+        found["id"] = id("browser");
+        json& area = found["children"][0];
+        area["id"] = id("area");
+        area["horizontalScrollBar"] = "#" + id("bar");
+        area["children"][0]["id"] = id("bar");
+        json barless = {{"id", id("barless")},
+                        {"role", "AXBrowser"},
+                        {"children", {{{"id", id("bare")}, {"role", "AXScrollArea"}}}}};
+        json deep = {{"id", id("deep")}, {"role", "AXGroup"}};
+        for (int level = 0; level < 7; ++level) deep = {{"role", "AXGroup"}, {"children", {deep}}};
+        const auto sheetOf = [&](const char* name, const json& content) {
+            return json{{"id", id(name)}, {"role", "AXSheet"}, {"children", {content}}};
+        };
+        json plain = {{"id", id("plain")},
+                      {"role", "AXWindow"},
+                      {"children",
+                       {sheetOf("s1", found), sheetOf("s2", barless), sheetOf("s3", deep),
+                        sheetOf("s4", {{"id", id("list")}, {"role", "AXList"}})}}};
+        const Output output = explainInput(json{{"windows", {plain}}}.dump(), false);
+        EXPECT_EQ(output.status, 0) << output.err;
+        return output.out;
+    };
+    const std::string plain = explained("");
+    const std::string forged = explained("\nFAKE: a forged line");
+    const auto lines = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_EQ(lines(forged), lines(plain)) << forged;
+    EXPECT_EQ(forged.find("\nFAKE"), std::string::npos) << forged;
+    for (const char* shown : {"Window plain\\nFAKE", "Browser: browser\\nFAKE",
+                              "Scroll bar: bar\\nFAKE", "area area\\nFAKE", "(bare\\nFAKE",
+                              "at deep\\nFAKE", "below list\\nFAKE", "(bar\\nFAKE"}) {
+        EXPECT_NE(forged.find(shown), std::string::npos) << shown << "\n" << forged;
+    }
 }
 
 // Each element lists its child and fifteen references to it: 16^6 paths to the browser, but
@@ -225,6 +372,16 @@ TEST(Explain, AFileThatDescribesNoDesktopExitsWithStatusTwo) {
         {R"({"role": "AXWindow", "children": 2})", "<stdin>: window.children: expected an array\n"},
         {R"({"apps": [{"name": "x"}]})", "<stdin>: apps[0].pid: "},
         {R"({"pid": "431", "windows": []})", "<stdin>: pid: "},
+        // A capture's keys are checked as a scenario's are.
+        {R"({"pid": 431, "windwos": []})", "<stdin>: windwos: unknown key\n"},
+        {R"({"pid": 431, "Windows": []})", "<stdin>: Windows: unknown key\n"},
+        {R"({"capture": {"elements": 0}, "Windows": []})", "<stdin>: Windows: unknown key\n"},
+        {R"({"pid": 431, "policy": 3, "windows": []})",
+         "<stdin>: policy: expected an activation policy: 0, 1 or 2\n"},
+        {R"({"bundle": 1, "windows": []})", "<stdin>: bundle: expected a string or null\n"},
+        {"{}",
+         "<stdin>: an empty object: expected a capture, a window's element tree or a "
+         "scenario\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.input);

@@ -220,6 +220,18 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "events[0].grow.children[0].id: longer than 4096 bytes"},
         {withEvents(R"({"at": 1, "set": {"id": ")" + kLong + R"(", "value": 1}})"),
          "events[0].set.id: longer than 4096 bytes"},
+        // A capture is no scenario; an application key beside a scenario's is a typo.
+        {R"({"capture": {"elements": 1}, "pid": 431, "windows": []})",
+         "this looks like a capture (it has \"pid\"), not a scenario: run it with --explain"},
+        {R"({"windows": [], "unresponsive": true})",
+         "this looks like a capture (it has \"windows\"), not a scenario: run it with --explain"},
+        {R"({"apps": [], "pid": 431})", "pid: unknown key"},
+        // A key is shown cut, not repeated in full.
+        {"{\"" + kLong + "\": 1}", std::string(sim::kShownKeyBytes, 'x') + "…: unknown key"},
+        {"{\"defaults\": {\"" + kLong + "\": 1, \"" + kLong + "\": 2}}",
+         "defaults." + std::string(sim::kShownKeyBytes, 'x') + "…: key given twice"},
+        {"{\"apps\": [{\"pid\": 431, \"" + std::string(63, 'x') + "é\": 1}]}",
+         "apps[0]." + std::string(63, 'x') + "…: unknown key"},
         // Control characters and bad bytes reach the terminal escaped.
         {"{\"apps\": [{\"pid\": 431, \"\\u001b[2J\\nwin\": 1}]}",
          "apps[0].\\x1b[2J\\nwin: unknown key"},

@@ -6,6 +6,17 @@ namespace tarvello::sim {
 
 using nlohmann::json;
 
+std::string member(const std::string& path, const std::string& key) {
+    std::string shown = key;
+    if (key.size() > kShownKeyBytes) {
+        // Cut before a continuation byte would split a character.
+        std::size_t cut = kShownKeyBytes;
+        while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xc0u) == 0x80u) --cut;
+        shown = key.substr(0, cut) + "…";
+    }
+    return path.empty() ? shown : path + "." + shown;
+}
+
 bool FieldReader::fail(const std::string& path, const std::string& what) {
     if (error_.empty()) error_ = path.empty() ? what : path + ": " + what;
     return false;

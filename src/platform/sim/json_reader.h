@@ -28,10 +28,11 @@ inline constexpr std::size_t kElementLimit = 100000;
 // every run copies them as it reports.
 inline constexpr std::size_t kStringLimit = 4096;
 
-// "a.b" (or "b" at the top).
-inline std::string member(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
-}
+// A key from a file can be as long as the file: a path shows at most this many bytes of it.
+inline constexpr std::size_t kShownKeyBytes = 64;
+
+// "a.b" (or "b" at the top); a longer key is cut, "a.bbbb…".
+std::string member(const std::string& path, const std::string& key);
 
 // "a[3]".
 inline std::string item(const std::string& path, std::size_t index) {
