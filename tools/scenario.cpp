@@ -131,16 +131,24 @@ void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
     }
 }
 
-// The key that marks an application object (what tarvello-capture writes) where a scenario is
-// expected, or nullptr: a scenario keeps its applications under "apps".
-const char* captureKey(const json& document) {
+// What --explain reads but a scenario is not, told by its key at the top.
+struct ExplainOnly {
+    const char* key;
+    const char* kind;
+};
+
+// The key that marks an application object (what tarvello-capture writes) or one window's
+// element tree where a scenario is expected; nullopt for neither, since a scenario keeps its
+// applications under "apps".
+std::optional<ExplainOnly> explainOnlyKey(const json& document) {
     if (!document.is_object() || document.contains("apps") || document.contains("events")) {
-        return nullptr;
+        return std::nullopt;
     }
-    for (const char* key : {"pid", "windows"}) {
-        if (document.contains(key)) return key;
+    for (const ExplainOnly known : {ExplainOnly{"pid", "a capture"}, {"windows", "a capture"},
+                                    {"role", "an element tree"}, {"children", "an element tree"}}) {
+        if (document.contains(known.key)) return known;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
@@ -182,9 +190,9 @@ ParsedScenario readScenario(const std::string& text) {
     if (!document) return {{}, error};
     ParsedScenario parsed = parseScenario(*document);
     if (!parsed.error.empty()) {
-        if (const char* key = captureKey(*document)) {
-            parsed.error = std::string("this looks like a capture (it has \"") + key +
-                           "\"), not a scenario: run it with --explain";
+        if (const auto known = explainOnlyKey(*document)) {
+            parsed.error = std::string("this looks like ") + known->kind + " (it has \"" +
+                           known->key + "\"), not a scenario: run it with --explain";
         }
     }
     return parsed;

@@ -225,6 +225,9 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "this looks like a capture (it has \"pid\"), not a scenario: run it with --explain"},
         {R"({"windows": [], "unresponsive": true})",
          "this looks like a capture (it has \"windows\"), not a scenario: run it with --explain"},
+        {R"({"role": "AXWindow", "children": []})",
+         "this looks like an element tree (it has \"role\"), not a scenario: run it with "
+         "--explain"},
         {R"({"apps": [], "pid": 431})", "pid: unknown key"},
         // A key is shown cut, not repeated in full.
         {"{\"" + kLong + "\": 1}", std::string(sim::kShownKeyBytes, 'x') + "…: unknown key"},
