@@ -1,7 +1,9 @@
 #include "check_findings.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/sim/overloaded.h"
 #include "platform/sim/scheduler.h"
 #include "text_format.h"
 
@@ -33,6 +35,18 @@ std::string ending(FixStep step, const std::string& element) {
     }
 }
 
+// The application a check's entry is about; none for an entry that no check makes.
+std::optional<Pid> pidOf(const sim::Happening& what) {
+    return std::visit(
+        sim::Overloaded{
+            [](const sim::FixTraceEntry& step) -> std::optional<Pid> { return step.pid; },
+            [](const sim::Write& write) -> std::optional<Pid> { return write.pid; },
+            [](const sim::Request& request) -> std::optional<Pid> { return request.pid; },
+            [](const auto&) -> std::optional<Pid> { return std::nullopt; },
+        },
+        what);
+}
+
 }  // namespace
 
 bool toldStep(FixStep step) {
@@ -41,17 +55,9 @@ bool toldStep(FixStep step) {
 
 void CheckFindings::take(const sim::JournalEntry& entry) {
     if (!onCheckQueue(entry)) return;
-    Pid pid = 0;
-    if (const auto* step = std::get_if<sim::FixTraceEntry>(&entry.what)) {
-        pid = step->pid;
-    } else if (const auto* write = std::get_if<sim::Write>(&entry.what)) {
-        pid = write->pid;
-    } else if (const auto* request = std::get_if<sim::Request>(&entry.what)) {
-        pid = request->pid;
-    } else {
-        return;
-    }
-    const auto [at, fresh] = events_.try_emplace({entry.origin, pid});
+    const std::optional<Pid> pid = pidOf(entry.what);
+    if (!pid) return;
+    const auto [at, fresh] = events_.try_emplace({entry.origin, *pid});
     Event& event = at->second;
     if (fresh) {
         event.queue = entry.queue;
@@ -99,10 +105,14 @@ std::string CheckFindings::findings(const Event& event) {
     }
     if (!event.refusals.empty()) {
         std::string codes;
-        for (const auto code : event.refusals) codes += (codes.empty() ? "" : ", ") + errorCode(code);
+        for (const auto code : event.refusals) {
+            codes += (codes.empty() ? "" : ", ") + errorCode(code);
+        }
         add("its requests were refused (" + codes + ")");
     }
-    if (text.empty() && event.notified && !event.metDialog) add("none of its windows is an Open or Save dialog");
+    if (text.empty() && event.notified && !event.metDialog) {
+        add("none of its windows is an Open or Save dialog");
+    }
     return text;
 }
 

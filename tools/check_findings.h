@@ -24,8 +24,8 @@ class CheckFindings {
 
     struct Told {
         Pid pid = 0;
-        double since = 0.0;   // when the first check ran
-        std::string findings; // "save has no browser (5 checks)"
+        double since = 0.0;    // when the first check ran
+        std::string findings;  // "save has no browser (5 checks)"
     };
     // The events whose checks have all run and wrote nothing, each with what its checks found;
     // forgotten once told.
@@ -37,7 +37,7 @@ class CheckFindings {
         double since = 0.0;
         bool wrote = false;
         bool notified = false;
-        bool metDialog = false;  // a candidate's search ended, told or not
+        bool metDialog = false;                          // a candidate's search ended, told or not
         std::vector<std::pair<std::string, int>> found;  // in the order first found
         std::vector<platform::AXError> refusals;
     };

@@ -208,7 +208,8 @@ void Timeline::end(bool running) {
         for (const std::string& id :
              app.running ? sim::elementIds(pid) : std::vector<std::string>{}) {
             const auto value = sim::value(sim::findElement(pid, id));
-            held += (held.empty() ? "" : ", ") + id + " " + (value ? decimal(*value) : "(no number)");
+            held +=
+                (held.empty() ? "" : ", ") + id + " " + (value ? decimal(*value) : "(no number)");
         }
         if (!held.empty()) lines.push_back(desktop_.appName(pid) + ": " + held);
     }

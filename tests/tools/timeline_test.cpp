@@ -131,7 +131,8 @@ TEST(Timeline, SaysOnceWhatAnEventsChecksFoundWhenTheyWroteNothing) {
                           "sheet": {"id": "save", "role": "AXSheet"}}})"),
          {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: save has no "
           "browser (5 checks)\n"}},
-        {"at the edge already", textEditWith(sheetAt("1")),
+        {"at the edge already",
+         textEditWith(sheetAt("1")),
          {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: bar is at the "
           "right edge already (5 checks)\n"}},
         {"no file dialog",
@@ -148,8 +149,8 @@ TEST(Timeline, SaysOnceWhatAnEventsChecksFoundWhenTheyWroteNothing) {
 // A fixed dialog needs no explaining, also when a second notification finds it at the edge.
 TEST(Timeline, SaysNothingOfChecksAfterAFix) {
     const std::string sheet = sheetAt("0");
-    const std::string text = timelineOf(textEditWith(
-        sheet.substr(0, sheet.size() - 2) + R"(, "alsoWindowCreated": true}})"));
+    const std::string text = timelineOf(
+        textEditWith(sheet.substr(0, sheet.size() - 2) + R"(, "alsoWindowCreated": true}})"));
     expectLines(text, {"    2.050  Tarvello scrolls a dialog of TextEdit (431) to the right edge: "
                        "bar 0 → 1\n"});
     EXPECT_EQ(text.find("wrote nothing"), std::string::npos) << text;
@@ -162,7 +163,8 @@ TEST(Timeline, SaysHowLongTarvelloWaitedOnAnApplication) {
          R"({"permission": true, "apps": [{"pid": 655, "name": "Mail", "unresponsive": true}]})",
          {"    0.500  Tarvello waited 0.500 s on Mail (655) and did nothing else meanwhile\n"
           "    0.500  user default helpShown = true\n"}},
-        {"slow", R"({"permission": true, "defaults": {"helpShown": true},
+        {"slow",
+         R"({"permission": true, "defaults": {"helpShown": true},
                      "apps": [{"pid": 431, "name": "TextEdit", "latency": 0.005}]})",
          {"    0.010  Tarvello waited 0.010 s on TextEdit (431) and did nothing else meanwhile\n"
           "    0.010  menu-bar icon: bright (opacity 1)\n"}},
@@ -185,9 +187,11 @@ TEST(Timeline, WordsAndNumbersReadAsTheyAre) {
          textEditWith(R"({"at": 2, "grow": {"pid": 431, "id": "cols", "children": [
              {"role": "AXGroup", "children": [{"role": "AXImage"}, {"role": "AXTextField"}]}]}})"),
          {"    2.000  content arrives in cols of TextEdit (431): 3 elements, unannounced\n"}},
-        {"a window by its id", textEditWith(R"({"at": 2, "open": {"pid": 431, "window": "#letter"}})"),
+        {"a window by its id",
+         textEditWith(R"({"at": 2, "open": {"pid": 431, "window": "#letter"}})"),
          {"    2.000  TextEdit (431) opens window 1 (element letter)\n"}},
-        {"a number as it is", textEditWith(sheetAt("0.9989999999999999")),
+        {"a number as it is",
+         textEditWith(sheetAt("0.9989999999999999")),
          {"    2.050  Tarvello scrolls a dialog of TextEdit (431) to the right edge: bar "
           "0.9989999999999999 → 1\n",
           "             TextEdit (431): bar 1, cols (no number), letter (no number)\n"}},
