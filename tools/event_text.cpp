@@ -9,7 +9,7 @@ namespace {
 
 // What an element of the scenario shows of itself: its role, subrole and identifier.
 std::string elementSummary(const sim::ElementTree& element) {
-    if (element.reference) return "#" + *element.reference;
+    if (element.reference) return " (element " + *element.reference + ")";
     std::string summary;
     for (const auto* text : {&element.role, &element.subrole, &element.identifier}) {
         if (*text) summary += (summary.empty() ? "" : ", ") + **text;
@@ -18,8 +18,16 @@ std::string elementSummary(const sim::ElementTree& element) {
 }
 
 std::string windowCount(const AppSetup& app) {
-    const std::size_t count = app.accessibility.windows.size();
-    return std::to_string(count) + (count == 1 ? " window" : " windows");
+    return counted(app.accessibility.windows.size(), "window");
+}
+
+// The elements a tree adds: itself and all below it; a "#id" adds none.
+std::size_t elementCount(const sim::ElementTree& element) {
+    if (element.reference) return 0;
+    std::size_t count = 1;
+    for (const auto& child : element.children) count += elementCount(child);
+    if (element.horizontalScrollBar) count += elementCount(*element.horizontalScrollBar);
+    return count;
 }
 
 // The notifications the scenario names for a new window or sheet, when it names them.
@@ -106,10 +114,10 @@ std::string describeEvent(const Event& event, const ScenarioDesktop& desktop) {
                 return name(a.pid) + (a.value ? " stops answering" : " answers again");
             },
             [&](const Grow& a) {
-                const std::size_t count = a.children.size();
+                std::size_t count = 0;
+                for (const auto& child : a.children) count += elementCount(child);
                 return "content arrives in " + a.id + " of " + name(a.pid) + ": " +
-                       std::to_string(count) + (count == 1 ? " element" : " elements") +
-                       ", unannounced";
+                       counted(count, "element") + ", unannounced";
             },
         },
         event.action);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "check_findings.h"
 #include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
@@ -27,13 +28,27 @@ std::string dryRun(const Scenario& scenario) {
     return desktop.setUpThrough(scenario);
 }
 
-// What the timeline and the report read of a run. Every request is counted, but a long run makes
-// millions of reads: only the observers' requests and the unanswered ones are kept.
-bool keptForTheRun(const sim::Happening& what) {
+// What the report reads of a run. Every request is counted, but a long run makes millions of
+// reads: only the observers' requests and the unanswered ones are kept, and no waits.
+bool keptForTheReport(const sim::Happening& what) {
     if (const auto* request = std::get_if<sim::Request>(&what)) {
         return isObserverRequest(*request) || request->result == platform::kAXErrorCannotComplete;
     }
-    return sim::keptByDefault(what);
+    return !std::holds_alternative<sim::Wait>(what) && sim::keptByDefault(what);
+}
+
+// What the timeline reads besides: each check's read of the windows, the fix steps that end a
+// candidate unwritten, and the main thread's waits, which hold up the menu.
+bool keptForTheTimeline(const sim::Happening& what) {
+    if (const auto* request = std::get_if<sim::Request>(&what)) {
+        return keptForTheReport(what) || request->attribute == "AXWindows";
+    }
+    if (const auto* step = std::get_if<sim::FixTraceEntry>(&what)) return toldStep(step->step);
+    if (std::holds_alternative<sim::Wait>(what)) {
+        const std::string queue = sim::currentQueueLabel();
+        return queue.empty() || queue == "main";
+    }
+    return keptForTheReport(what);
 }
 
 // The dry run accepted every change of the desktop; one the run refuses means the two have
@@ -70,7 +85,7 @@ class Run {
     Run(const Scenario& scenario, std::ostream* timeline, const std::string& title, bool bold)
         : scenario_(scenario) {
         if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
-        sim::setJournalFilter(keptForTheRun);
+        sim::setJournalFilter(timeline ? keptForTheTimeline : keptForTheReport);
         expectApplied(desktop_.setUp(scenario));
         if (timeline_) timeline_->intro(title);
     }

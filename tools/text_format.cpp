@@ -1,18 +1,22 @@
 #include "text_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <iomanip>
 #include <map>
 #include <sstream>
 
 namespace tarvello::simtool {
 
 std::string decimal(double value) {
-    std::ostringstream text;
-    text << std::setprecision(15) << value;
-    return text.str();
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 double roundedTime(double seconds) {

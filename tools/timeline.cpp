@@ -71,24 +71,6 @@ std::string words(const std::vector<std::string>& list) {
     return text;
 }
 
-// "(checkmark.circle.fill)", the symbol a label shows, in words.
-std::string namedSymbols(const std::string& text) {
-    static const std::map<std::string, std::string> names = {
-        {"checkmark.circle.fill", "check mark"},
-        {"exclamationmark.triangle.fill", "warning sign"},
-        {"hand.thumbsup.fill", "thumbs up"},
-        {"pause.circle.fill", "pause sign"},
-    };
-    std::string out = text;
-    for (const auto& [symbol, name] : names) {
-        const std::string marked = "(" + symbol + ")";
-        for (auto at = out.find(marked); at != std::string::npos; at = out.find(marked, at)) {
-            out.replace(at, marked.size(), "(" + name + ")");
-        }
-    }
-    return out;
-}
-
 std::string withoutBold(const std::string& text) {
     std::string out = text;
     for (auto at = out.find("**"); at != std::string::npos; at = out.find("**", at)) {
@@ -226,7 +208,8 @@ void Timeline::end(bool running) {
         for (const std::string& id :
              app.running ? sim::elementIds(pid) : std::vector<std::string>{}) {
             const auto value = sim::value(sim::findElement(pid, id));
-            if (value) held += (held.empty() ? "" : ", ") + id + " " + decimal(*value);
+            held +=
+                (held.empty() ? "" : ", ") + id + " " + (value ? decimal(*value) : "(no number)");
         }
         if (!held.empty()) lines.push_back(desktop_.appName(pid) + ": " + held);
     }
@@ -239,17 +222,25 @@ void Timeline::catchUp() {
     const std::vector<sim::JournalEntry>& entries = sim::journal();
     for (; cursor_ < entries.size(); ++cursor_) tell(entries[cursor_]);
     attaches();
+    checksFound();
+    waited();
     menu();
     helpWindow();
 }
 
 void Timeline::tell(const sim::JournalEntry& entry) {
+    checks_.take(entry);
+    if (const auto* wait = std::get_if<sim::Wait>(&entry.what)) {
+        if (entry.queue.empty() || entry.queue == "main") waits_[wait->pid] += wait->seconds;
+        return;
+    }
     if (const auto* request = std::get_if<sim::Request>(&entry.what)) {
         this->request(entry.time, *request);
         return;
     }
     // A run of requests ends with the first thing that is not one.
     attaches();
+    waited();
     std::visit(sim::Overloaded{
                    [this](const sim::Prompt&) {
                        line("the system shows its accessibility permission prompt");
@@ -315,11 +306,27 @@ void Timeline::attaches() {
     observerRequests_.clear();
     for (const auto& [pid, unanswered] : unanswered_) {
         line(unanswered.last, "Tarvello gets no answer from " + desktop_.appName(pid) + ": " +
-                                  std::to_string(unanswered.count) + " request" +
-                                  (unanswered.count == 1 ? "" : "s") + " fail with " +
-                                  errorCode(platform::kAXErrorCannotComplete));
+                                  counted(static_cast<std::size_t>(unanswered.count), "request") +
+                                  " failed with " + errorCode(platform::kAXErrorCannotComplete));
     }
     unanswered_.clear();
+}
+
+void Timeline::checksFound() {
+    for (const CheckFindings::Told& told : checks_.finished()) {
+        line("Tarvello's checks of " + desktop_.appName(told.pid) + " from " +
+             milliseconds(told.since) + " wrote nothing: " + told.findings);
+    }
+}
+
+// A request that takes time holds up the main thread, and the menu and the icon with it.
+void Timeline::waited() {
+    for (const auto& [pid, seconds] : waits_) {
+        if (milliseconds(seconds) == milliseconds(0.0)) continue;
+        line("Tarvello waited " + milliseconds(seconds) + " s on " + desktop_.appName(pid) +
+             " and did nothing else meanwhile");
+    }
+    waits_.clear();
 }
 
 void Timeline::request(double time, const sim::Request& request) {
@@ -372,8 +379,7 @@ void Timeline::helpWindow() {
         helpVisible_ = false;
         return;
     }
-    std::vector<std::string> lines;
-    for (const std::string& text : helpWindowLines(*window)) lines.push_back(namedSymbols(text));
+    const std::vector<std::string> lines = helpWindowLines(*window);
     if (!helpVisible_) {
         const std::string title =
             helpOpened_ ? "the help window comes back" : "the help window opens";

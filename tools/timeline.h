@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "check_findings.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/journal.h"
 #include "scenario.h"
@@ -55,6 +56,8 @@ class Timeline {
     void printed(const std::string& text);
     void write(const sim::Write& write);
     void attaches();
+    void checksFound();
+    void waited();
     void menu();
     void helpWindow();
 
@@ -72,6 +75,8 @@ class Timeline {
     std::vector<TimedRequest> observerRequests_;
     std::map<Pid, Unanswered> unanswered_;
     std::map<Pid, std::string> failedWith_;  // the results of the last failed registration
+    CheckFindings checks_;
+    std::map<Pid, double> waits_;  // the main thread's, since the last line about them
     std::vector<std::string> menu_;
     double icon_ = -1.0;
     std::vector<std::string> help_;

@@ -91,8 +91,115 @@ TEST(Timeline, SaysWhyWindowsGoUnfixedAndNamesTheCodes) {
                       });
 }
 
+// A scenario of TextEdit with a document window and, at 2 s, these events.
+std::string textEditWith(const std::string& events) {
+    return R"({"permission": true, "defaults": {"helpShown": true},
+      "apps": [{"pid": 431, "name": "TextEdit",
+                "windows": [{"id": "letter", "role": "AXWindow",
+                             "children": [{"id": "cols", "role": "AXGroup"}]}]}],
+      "events": [)" +
+           events + R"(], "until": 6})";
+}
+
+// A sheet whose browser holds its horizontal bar at this value.
+std::string sheetAt(const std::string& value) {
+    return R"({"at": 2, "sheet": {"pid": 431, "window": 0, "sheet": {"role": "AXSheet",
+      "children": [{"role": "AXBrowser", "children": [{"role": "AXScrollArea",
+        "horizontalScrollBar": "#bar",
+        "children": [{"id": "bar", "role": "AXScrollBar", "value": )" +
+           value + "}]}]}]}}}";
+}
+
+struct TimelineCase {
+    const char* what;
+    std::string scenario;
+    std::vector<std::string> lines;
+};
+
+void expectCases(const std::vector<TimelineCase>& cases) {
+    for (const TimelineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectLines(timelineOf(c.scenario), c.lines);
+    }
+}
+
+// Why a dialog was left as it was: what an event's checks found, told once after the last.
+TEST(Timeline, SaysOnceWhatAnEventsChecksFoundWhenTheyWroteNothing) {
+    expectCases({
+        {"no browser yet",
+         textEditWith(R"({"at": 2, "sheet": {"pid": 431, "window": 0,
+                          "sheet": {"id": "save", "role": "AXSheet"}}})"),
+         {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: save has no "
+          "browser (5 checks)\n"}},
+        {"at the edge already",
+         textEditWith(sheetAt("1")),
+         {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: bar is at the "
+          "right edge already (5 checks)\n"}},
+        {"no file dialog",
+         textEditWith(R"({"at": 2, "open": {"pid": 431, "window": {"role": "AXWindow"}}})"),
+         {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: none of its "
+          "windows is an Open or Save dialog\n"}},
+        {"permission withdrawn",
+         textEditWith(R"({"at": 1, "permission": false}, )" + sheetAt("0")),
+         {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: its requests "
+          "were refused (-25211 API disabled)\n"}},
+    });
+}
+
+// A fixed dialog needs no explaining, also when a second notification finds it at the edge.
+TEST(Timeline, SaysNothingOfChecksAfterAFix) {
+    const std::string sheet = sheetAt("0");
+    const std::string text = timelineOf(
+        textEditWith(sheet.substr(0, sheet.size() - 2) + R"(, "alsoWindowCreated": true}})"));
+    expectLines(text, {"    2.050  Tarvello scrolls a dialog of TextEdit (431) to the right edge: "
+                       "bar 0 → 1\n"});
+    EXPECT_EQ(text.find("wrote nothing"), std::string::npos) << text;
+}
+
+// The menu and the icon wait with the main thread; the line before them says on whom.
+TEST(Timeline, SaysHowLongTarvelloWaitedOnAnApplication) {
+    expectCases({
+        {"does not answer",
+         R"({"permission": true, "apps": [{"pid": 655, "name": "Mail", "unresponsive": true}]})",
+         {"    0.500  Tarvello waited 0.500 s on Mail (655) and did nothing else meanwhile\n"
+          "    0.500  user default helpShown = true\n"}},
+        {"slow",
+         R"({"permission": true, "defaults": {"helpShown": true},
+                     "apps": [{"pid": 431, "name": "TextEdit", "latency": 0.005}]})",
+         {"    0.010  Tarvello waited 0.010 s on TextEdit (431) and did nothing else meanwhile\n"
+          "    0.010  menu-bar icon: bright (opacity 1)\n"}},
+    });
+}
+
+// Counts agree with their nouns, a subtree counts all its elements, numbers print as what they
+// are, and every named element has its value at the end, as in the report.
+TEST(Timeline, WordsAndNumbersReadAsTheyAre) {
+    expectCases({
+        {"one request failed",
+         R"({"permission": true, "defaults": {"helpShown": true},
+             "apps": [{"pid": 431, "name": "TextEdit", "busyAfterEvent": 0.3, "latency": 0.005,
+                       "windows": [{"role": "AXWindow"}]}],
+             "events": [)" +
+             sheetAt("0") + "]}",
+         {"    2.300  Tarvello gets no answer from TextEdit (431): 1 request failed with -25204 "
+          "cannot complete\n"}},
+        {"a subtree",
+         textEditWith(R"({"at": 2, "grow": {"pid": 431, "id": "cols", "children": [
+             {"role": "AXGroup", "children": [{"role": "AXImage"}, {"role": "AXTextField"}]}]}})"),
+         {"    2.000  content arrives in cols of TextEdit (431): 3 elements, unannounced\n"}},
+        {"a window by its id",
+         textEditWith(R"({"at": 2, "open": {"pid": 431, "window": "#letter"}})"),
+         {"    2.000  TextEdit (431) opens window 1 (element letter)\n"}},
+        {"a number as it is",
+         textEditWith(sheetAt("0.9989999999999999")),
+         {"    2.050  Tarvello scrolls a dialog of TextEdit (431) to the right edge: bar "
+          "0.9989999999999999 → 1\n",
+          "             TextEdit (431): bar 1, cols (no number), letter (no number)\n"}},
+    });
+}
+
 // Bold text is bold on a terminal and plain elsewhere, never shown as markers; symbols have
-// names.
+// names, in the report too.
 TEST(Timeline, BoldIsBoldOrPlainAndSymbolsHaveNames) {
     const std::string scenario = R"({"until": 1})";
     const std::string plain = timelineOf(scenario);
@@ -102,6 +209,9 @@ TEST(Timeline, BoldIsBoldOrPlainAndSymbolsHaveNames) {
     const std::string bold = timelineOf(scenario, true);
     EXPECT_EQ(bold.find("**"), std::string::npos);
     expectLines(bold, {"(on macOS 14 to 26: \x1b[1mAccessibility\x1b[22m)"});
+    const RunResult result = runScenario(nlohmann::json::parse(scenario), {}, "test", nullptr);
+    EXPECT_EQ(result.report["instances"][0]["help"]["text"][0],
+              "(app icon) Tarvello (warning sign) Permission needed [Open Settings]");
 }
 
 // A name from a file can hold anything: the timeline shows it escaped, so it neither breaks a
@@ -160,6 +270,10 @@ TEST(TextFormat, LongLinesWrapAtSpacesAndKeepTheirIndent) {
 TEST(TextFormat, NumbersAndCommandsReadBack) {
     EXPECT_EQ(decimal(0.0), "0");
     EXPECT_EQ(decimal(0.05), "0.05");
+    EXPECT_EQ(decimal(0.9989999999999999), "0.9989999999999999");
+    EXPECT_EQ(decimal(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(counted(1, "request"), "1 request");
+    EXPECT_EQ(counted(2, "request"), "2 requests");
     EXPECT_EQ(milliseconds(12.0504), "12.050");
     EXPECT_EQ(roundedTime(0.1 + 0.2), 0.3);
     EXPECT_EQ(shellLine("/bin/sh", {"-c", "sleep 1; x", "/Applications/My App.app", "", "it's"}),

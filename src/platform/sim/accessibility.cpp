@@ -92,12 +92,10 @@ void record(const char* operation, const platform::Element& element, const std::
 AXError awaitAnswer(const Application& app, const OpaqueElement& handle) {
     const double waiting = std::max(0.0, app.busyUntil - now()) + app.pace.latency;
     const double timeout = timeoutOf(handle);
-    if (waiting > timeout) {
-        advanceClock(timeout);
-        return platform::kAXErrorCannotComplete;
-    }
-    advanceClock(waiting);
-    return platform::kAXErrorSuccess;
+    const double spent = std::min(waiting, timeout);
+    if (spent > 0) addToJournal(Wait{handle.pid, spent});
+    advanceClock(spent);
+    return waiting > timeout ? platform::kAXErrorCannotComplete : platform::kAXErrorSuccess;
 }
 
 AXError message(const platform::Element& element, Node** node) {
@@ -116,6 +114,7 @@ AXError message(const platform::Element& element, Node** node) {
     }
     if (target->destroyed) return platform::kAXErrorInvalidUIElement;
     if (!w.unresponsive.empty() && w.unresponsive.count(handle->pid)) {
+        addToJournal(Wait{handle->pid, timeoutOf(*handle)});
         advanceClock(timeoutOf(*handle));
         return platform::kAXErrorCannotComplete;
     }

@@ -84,6 +84,13 @@ struct FixTraceEntry {
     double number = 0.0;
 };
 
+// Time a request spent on an application that was slow, busy or did not answer: the
+// requesting queue could do nothing else meanwhile.
+struct Wait {
+    platform::Pid pid = 0;
+    double seconds = 0.0;
+};
+
 // A platform call, written as "name(arguments)", so a test can check the order of steps that
 // span several facilities.
 struct PlatformCall {
@@ -97,7 +104,7 @@ struct UiCall {
 
 using Happening =
     std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, Launch, URLOpened,
-                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall>;
+                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall, Wait>;
 
 struct JournalEntry {
     double time = 0.0;

@@ -180,6 +180,16 @@ std::uint64_t currentTaskOrigin() {
     return scheduler().runningOrigin;
 }
 
+std::size_t pendingTasksFrom(std::uint64_t origin, const std::string& queueLabel) {
+    std::size_t count = 0;
+    for (const auto& [queue, state] : scheduler().queues) {
+        if (state.label != queueLabel) continue;
+        count += std::count_if(state.heap.begin(), state.heap.end(),
+                               [origin](const PendingTask& task) { return task.origin == origin; });
+    }
+    return count;
+}
+
 int currentInstance() {
     return scheduler().liveInstance;
 }
