@@ -28,12 +28,17 @@ std::optional<PluralArguments> pluralArguments(const std::vector<ui::TextArgumen
     return values;
 }
 
-// For a key of Localizable.stringsdict the bundle gives the rule's NSStringLocalizedFormatKey,
-// whose variables ("%#@dialogs@") only the localized formatting resolves; the keys of
-// Localizable.strings have none, and keep the portable formatting with its plain digits.
-bool hasPluralVariable(NSString* format) {
-    return [format rangeOfString:@"%#@"].location != NSNotFound ||
-           [format rangeOfString:@"$#@"].location != NSNotFound;
+// The bundle's plural rules by key, read once. For such a key the bundle gives a format that
+// only the localized formatting resolves; every other key keeps the portable formatting with
+// its plain digits.
+NSDictionary* pluralRules() {
+    static NSDictionary* const rules = [] {
+        NSURL* url = [NSBundle.mainBundle URLForResource:@"Localizable"
+                                           withExtension:@"stringsdict"];
+        NSDictionary* read = url ? [NSDictionary dictionaryWithContentsOfURL:url] : nil;
+        return read ? read : @{};
+    }();
+    return rules;
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ ui::Translation localizedText(const ui::Text& text) {
     if (!key) return {text.key};
     NSString* format = [NSBundle.mainBundle localizedStringForKey:key value:key table:nil];
     const std::optional<PluralArguments> values = pluralArguments(text.arguments);
-    if (!values || !hasPluralVariable(format)) return {toStdString(format)};
+    if (!values || !pluralRules()[key]) return {toStdString(format)};
     // The current locale chooses each variable's form by its plural rules.
     NSString* formatted = [NSString
         localizedStringWithFormat:format, (*values)[0], (*values)[1], (*values)[2], (*values)[3]];
