@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tarvello::sim {
 
@@ -105,7 +106,7 @@ class PlistReader {
             skipMarkup();
             const std::string next = tag();
             if (next == "/dict") fail("the key \"" + key + "\" has no value");
-            dictionary.entries.emplace_back(std::move(key), value(next, depth + 1));
+            dictionary.entries.push_back(PlistEntry{std::move(key), value(next, depth + 1)});
         }
     }
 

@@ -4,17 +4,24 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tarvello::sim {
 
+struct PlistEntry;
+
 struct PlistValue {
     bool isDictionary = false;
     std::string text;
-    std::vector<std::pair<std::string, PlistValue>> entries;
+    std::vector<PlistEntry> entries;
     // Where the value starts, for the messages about it.
     int line = 0;
+};
+
+// A dictionary's key with its value.
+struct PlistEntry {
+    std::string key;
+    PlistValue value;
 };
 
 // The document's top value. Any other element, markup inside a string, an unknown entity or an
