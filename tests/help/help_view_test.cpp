@@ -83,12 +83,20 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
     }
 }
 
-TEST_F(HelpViewTest, TheWorkingCountKeepsItsWordsAndHasNoSeparators) {
+// The count takes English's plural rule from Localizable.stringsdict.
+TEST_F(HelpViewTest, TheWorkingCountTakesThePluralItsNumberNeedsAndHasNoSeparators) {
     start(true);
-    fixDialogs(1);
-    EXPECT_TRUE(shows("Working \u00B7 1 dialogs fixed"));
-    fixDialogs(12345);
-    EXPECT_TRUE(shows("Working \u00B7 12345 dialogs fixed"));
+    struct Case {
+        std::int64_t fixed;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{0, "Working \u00B7 0 dialogs fixed"}, Case{1, "Working \u00B7 1 dialog fixed"},
+          Case{2, "Working \u00B7 2 dialogs fixed"},
+          Case{12345, "Working \u00B7 12345 dialogs fixed"}}) {
+        fixDialogs(c.fixed);
+        EXPECT_TRUE(shows(c.shown)) << c.fixed;
+    }
 }
 
 TEST_F(HelpViewTest, SwitchOnTurnsTheHeaderGreenAndTicksTheMenu) {

@@ -74,5 +74,20 @@ TEST_F(Text, IntegersHavePlainDigitsAndBoldSpansBecomeRuns) {
                                     {" in the menu bar menu so it is always ready.", false}}));
 }
 
+// The bundle's Localizable.stringsdict gives the key English's plural rule.
+TEST_F(Text, AKeyWithPluralRulesTakesTheFormItsNumberChooses) {
+    struct Case {
+        std::int64_t count;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{0, "Working \u00B7 0 dialogs fixed"}, Case{1, "Working \u00B7 1 dialog fixed"},
+          Case{2, "Working \u00B7 2 dialogs fixed"}}) {
+        EXPECT_EQ(
+            platform::plainText(ui::localized("Working \u00B7 %lld dialogs fixed", {c.count})),
+            c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace tarvello::contract
