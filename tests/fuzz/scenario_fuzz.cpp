@@ -1,14 +1,17 @@
 // tarvello-sim's readers on any bytes: the scenario reader (with its check of every change of
-// the desktop) and the element reader, on the same document as an application. Each gives
-// either what it read or one line saying what is wrong; ASan and UBSan catch the rest.
+// the desktop), the element reader on the same document as an application, and --explain on
+// it as a capture, told both ways. Each gives either what it read or one line saying what is
+// wrong; ASan and UBSan catch the rest.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/sim/accessibility_control.h"
+#include "explain.h"
 #include "platform/sim/world.h"
 #include "runner.h"
 #include "scenario.h"
@@ -37,8 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Its fields, then every change of the desktop in time order: a fault is a message, so
     // only the sanitizers have something to say here.
     simtool::checkScenario(*document);
-    const sim::World world;
-    const sim::LoadResult loaded = sim::loadApplication(431, *document);
-    if (!loaded) expectMessage(loaded.error, "the element reader");
+    {
+        const sim::World world;
+        const sim::LoadResult loaded = sim::loadApplication(431, *document);
+        if (!loaded) expectMessage(loaded.error, "the element reader");
+    }
+    const simtool::Explanation explanation = simtool::explain(*document);
+    if (explanation.error.empty()) {
+        std::ostringstream text;
+        simtool::printExplanation(explanation, text);
+        simtool::explanationJson(explanation).dump();
+    }
     return 0;
 }
