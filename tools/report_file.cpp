@@ -114,6 +114,8 @@ std::string reportTargetFault(const std::string& target, const std::optional<std
         return target + ": is not a regular file";
     }
     if (::access(target.c_str(), W_OK) != 0) return unwritable(target, errno);
+    // A device is written in place: its directory (/dev) takes no temporary file, nor should.
+    if (S_ISCHR(status.st_mode)) return "";
     const int error = directoryRefuses(resolved(target));
     return error ? unwritable(target, error) : "";
 }
