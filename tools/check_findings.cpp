@@ -120,7 +120,7 @@ std::vector<CheckFindings::Told> CheckFindings::finished() {
     std::vector<Told> told;
     for (auto at = events_.begin(); at != events_.end();) {
         const auto& [key, event] = *at;
-        if (sim::pendingTasksFrom(key.first, event.queue) > 0) {
+        if (sim::hasPendingTasksFrom(key.first, event.queue)) {
             ++at;
             continue;
         }

@@ -114,9 +114,6 @@ std::string runFault(CommandLine& line, const std::vector<std::string>& files) {
     if (files.size() > 1) return "more than one scenario: " + files[0] + " and " + files[1];
     if (line.json) return "--json goes with --explain";
     if (!files.empty()) line.scenario = files[0];
-    // Opened as a file, standard output would be written over by the timeline still buffered
-    // (the other names of the same file are known only to simulatorMain, which has the stream).
-    if (line.report == "/dev/stdout") line.report = "-";
     return "";
 }
 
@@ -182,7 +179,12 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         return 2;
     }
     CommandLine line = parsed.commandLine;
-    if (line.report && &out == &std::cout && namesStandardOutput(*line.report)) line.report = "-";
+    // Opened by a name, standard output's file would be written over by the timeline still
+    // buffered, or replaced by the report.
+    if (line.report && (*line.report == "/dev/stdout" ||
+                        (&out == &std::cout && namesStandardOutput(*line.report)))) {
+        line.report = "-";
+    }
     if (line.help) {
         out << kUsage;
         return 0;

@@ -21,10 +21,12 @@ std::string inputName(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Named before the run: once memory has run out, the line must not need more of it.
+    const std::string input = inputName(arguments);
     try {
         return tarvello::simtool::simulatorMain(arguments, std::cin, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
-        std::cerr << inputName(arguments) << ": out of memory\n";
+        std::cerr << input << ": out of memory\n";
         return 2;
     }
 }

@@ -122,9 +122,10 @@ json defaults(const Scenario& scenario) {
 // Each call by name, a failed one marked.
 json loginItemCalls() {
     json calls = json::array();
-    const auto& names = sim::loginItemCalls();
+    const auto names = sim::loginItemCalls();
+    const auto results = sim::loginItemCallResults();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        calls.push_back(names[i] + (sim::loginItemCallResults()[i] ? "" : ": failed"));
+        calls.push_back(names[i] + (results[i] ? "" : ": failed"));
     }
     return calls;
 }

@@ -6,6 +6,7 @@
 
 #include "check_findings.h"
 #include "main/sim/program_instance.h"
+#include "platform/dispatch.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
@@ -44,10 +45,7 @@ bool keptForTheTimeline(const sim::Happening& what) {
         return keptForTheReport(what) || request->attribute == "AXWindows";
     }
     if (const auto* step = std::get_if<sim::FixTraceEntry>(&what)) return toldStep(step->step);
-    if (std::holds_alternative<sim::Wait>(what)) {
-        const std::string queue = sim::currentQueueLabel();
-        return queue.empty() || queue == "main";
-    }
+    if (std::holds_alternative<sim::Wait>(what)) return platform::onMainQueue();
     return keptForTheReport(what);
 }
 

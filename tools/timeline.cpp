@@ -322,7 +322,7 @@ void Timeline::checksFound() {
 // A request that takes time holds up the main thread, and the menu and the icon with it.
 void Timeline::waited() {
     for (const auto& [pid, seconds] : waits_) {
-        if (milliseconds(seconds) == milliseconds(0.0)) continue;
+        if (roundedTime(seconds) == 0.0) continue;
         line("Tarvello waited " + milliseconds(seconds) + " s on " + desktop_.appName(pid) +
              " and did nothing else meanwhile");
     }

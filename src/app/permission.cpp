@@ -13,7 +13,6 @@ namespace tarvello {
 namespace {
 
 constexpr double kPollInterval = 2.0;
-constexpr const char* kShell = "/bin/sh";
 
 }  // namespace
 
@@ -48,8 +47,9 @@ void Model::relaunch(bool justGrantedFlag) {
     platform::expectMainQueue();
     if (timer_) timer_->invalidate();
     const std::string bundlePath = platform::mainBundlePath();
-    platform::launchProcess(kShell, {"-c", platform::kRelaunchShellLine, bundlePath,
-                                     justGrantedFlag ? kJustGrantedArgument : ""});
+    platform::launchProcess(platform::kRelaunchShell,
+                            {"-c", platform::kRelaunchShellLine, bundlePath,
+                             justGrantedFlag ? kJustGrantedArgument : ""});
     platform::terminateApplication();
 }
 

@@ -30,6 +30,7 @@ void flushStandardOutput();
 // as /bin/sh -c LINE BUNDLE FLAG. $0, the bundle path, is quoted so that it stays one word
 // whatever it holds; $1 is not, so an empty flag vanishes and the new instance gets no argument
 // at all. The simulated desktop runs exactly this line, and no other.
+inline constexpr const char* kRelaunchShell = "/bin/sh";
 inline constexpr const char* kRelaunchShellLine = "sleep 1; /usr/bin/open \"$0\" --args $1";
 
 // NSTask: starts the executable with the arguments without waiting; false when it cannot start.

@@ -138,6 +138,10 @@ View disclosureGroup(View title, View content) {
     return view;
 }
 
+std::string groupKey(const View& group) {
+    return group.children.empty() ? "" : group.children[0].text.key;
+}
+
 View link(Text title, std::string url) {
     View view = leaf(ViewKind::link, std::move(title));
     view.url = std::move(url);

@@ -154,6 +154,9 @@ View scrollView(View content);
 // state, by the title's localisable key, while the window lives; groups start closed, and a title
 // whose arguments change stays open.
 View disclosureGroup(View title, View content);
+// What a host keeps a disclosure group's open state by: its title's localisable key ("" for a
+// group without a title).
+std::string groupKey(const View& group);
 View link(Text title, std::string url);
 
 // What a host watches: observe(willChange) starts calling willChange before each change of the

@@ -63,8 +63,7 @@ bool sameIdentity(const View& a, const View& b) {
         case ViewKind::link:
             return a.text.key == b.text.key;
         case ViewKind::disclosureGroup:
-            return !a.children.empty() && !b.children.empty() &&
-                   a.children[0].text.key == b.children[0].text.key;
+            return !a.children.empty() && !b.children.empty() && groupKey(a) == groupKey(b);
         default:
             return true;
     }

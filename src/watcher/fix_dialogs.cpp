@@ -118,25 +118,26 @@ class DialogFix {
     DialogFix(const DialogFix&) = delete;
     DialogFix& operator=(const DialogFix&) = delete;
 
-    // Fixes what the notified element is or holds: a window with its sheets, a sheet alone (its
-    // own sheets are no candidates among the windows either). An element whose role cannot be
-    // read costs that one request: when the application did not answer in time, the check ends
-    // there, as it ends when the windows cannot be read; otherwise the windows come next.
-    bool fixNotified(const Element& notified) {
+    // Fixes what the notified element is or holds first: a window with its sheets, a sheet alone
+    // (its own sheets are no candidates among the windows either); then the windows. An element
+    // whose role cannot be read costs that one request: when the application did not answer in
+    // time, the check ends there, as it ends when the windows cannot be read; otherwise the
+    // windows come next.
+    bool fixStartingWith(const Element& notified) {
         platform::Value role;
         if (platform::copyAttributeValue(notified, "AXRole", &role) ==
             platform::kAXErrorCannotComplete) {
-            unanswered_ = true;
             return false;
         }
         const bool readable = std::holds_alternative<std::string>(role);
         answers_.remember(notified, "AXRole", std::move(role));
-        if (!readable) return false;
-        traceFix(FixStep::notified, notified);
-        return fixEach(candidatesOf(notified, !isSheet(notified)));
+        bool fixedFirst = false;
+        if (readable) {
+            traceFix(FixStep::notified, notified);
+            fixedFirst = fixEach(candidatesOf(notified, !isSheet(notified)));
+        }
+        return fixWindows() || fixedFirst;
     }
-
-    bool unanswered() const { return unanswered_; }
 
     // Reads every window first and then fixes the candidates among them not fixed before.
     bool fixWindows() {
@@ -264,7 +265,6 @@ class DialogFix {
     Element application_;
     Answers answers_;
     ElementSet met_;
-    bool unanswered_ = false;
     std::unordered_map<Element, int, platform::ElementHash, platform::SameElement> emptyFrom_;
 };
 
@@ -275,10 +275,7 @@ bool fixDialogs(Pid pid) {
 }
 
 bool fixDialogsStartingWith(Pid pid, const Element& notified) {
-    DialogFix fix(pid);
-    const bool fixedFirst = fix.fixNotified(notified);
-    if (fix.unanswered()) return false;
-    return fix.fixWindows() || fixedFirst;
+    return DialogFix(pid).fixStartingWith(notified);
 }
 
 }  // namespace tarvello

@@ -51,7 +51,7 @@ TEST_F(HelpFooterTest, TheQueryValueEncodesOnlyWhatTheMailSubjectCannotHoldAsWri
 TEST_F(HelpFooterTest, TheFooterLinksCarryTheVersionInTheMailSubject) {
     sim::setInfoDictionary(
         Info{{"CFBundleShortVersionString", "2.1 beta"}, {"CFBundleVersion", "57"}});
-    start(true);
+    startRendered(true);
     const std::string kMail =
         std::string("mailto:") + TARVELLO_SUPPORT_EMAIL + "?subject=Tarvello%202.1%20beta%20(57)";
     EXPECT_EQ(supportMailURL(), kMail);
@@ -73,7 +73,7 @@ TEST_F(HelpFooterTest, TheFooterLinksCarryTheVersionInTheMailSubject) {
 
 TEST_F(HelpFooterTest, WithoutADictionaryTheLineAndTheSubjectShowQuestionMarks) {
     sim::setInfoDictionary(std::nullopt);
-    start(true);
+    startRendered(true);
     EXPECT_TRUE(shows("Version ? (?)"));
     EXPECT_TRUE(shows("subject=Tarvello%20?%20(?)>"));
 }

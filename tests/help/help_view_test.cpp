@@ -57,7 +57,7 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
         SCOPED_TRACE(c.line);
         world_.restart();
         sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, c.enabled});
-        start(c.trusted);
+        startRendered(c.trusted);
         const View& header = block(0);
         EXPECT_EQ(blockText(header), c.line);
         EXPECT_EQ(header.kind, ViewKind::hstack);
@@ -85,7 +85,7 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
 
 // The count takes English's plural rule from Localizable.stringsdict.
 TEST_F(HelpViewTest, TheWorkingCountTakesThePluralItsNumberNeedsAndHasNoSeparators) {
-    start(true);
+    startRendered(true);
     struct Case {
         std::int64_t fixed;
         const char* shown;
@@ -101,7 +101,7 @@ TEST_F(HelpViewTest, TheWorkingCountTakesThePluralItsNumberNeedsAndHasNoSeparato
 
 TEST_F(HelpViewTest, SwitchOnTurnsTheHeaderGreenAndTicksTheMenu) {
     sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, false});
-    start(true);
+    startRendered(true);
     ASSERT_TRUE(sim::click(helpWindow(), "Switch On"));
     EXPECT_TRUE(model()->enabled());
     nextTurn();
@@ -111,7 +111,7 @@ TEST_F(HelpViewTest, SwitchOnTurnsTheHeaderGreenAndTicksTheMenu) {
 }
 
 TEST_F(HelpViewTest, OpenSettingsInTheHeaderOpensTheAccessibilityPageOnly) {
-    start(false);
+    startRendered(false);
     ASSERT_TRUE(sim::click(helpWindow(), "Open Settings"));
     nextTurn();
     EXPECT_EQ(sim::openedURLs(), (std::vector<std::string>{kSettingsURL}));
@@ -119,13 +119,13 @@ TEST_F(HelpViewTest, OpenSettingsInTheHeaderOpensTheAccessibilityPageOnly) {
 }
 
 TEST_F(HelpViewTest, AnOrdinaryStartHasNoBanner) {
-    start(true);
+    startRendered(true);
     EXPECT_EQ(blocks().children.size(), 6u);
     EXPECT_EQ(blockText(block(1)).substr(0, 14), "How it works\nI");
 }
 
 TEST_F(HelpViewTest, TheBannerFollowsTheStatusInARunAfterTheGrant) {
-    start(true, {"--just-granted"});
+    startRendered(true, {"--just-granted"});
     const std::string banner =
         "(hand.thumbsup.fill) Permission granted. Tarvello is now working: open any Save dialog "
         "in column view to see it.\n";
@@ -151,7 +151,7 @@ TEST_F(HelpViewTest, TheBannerFollowsTheStatusInARunAfterTheGrant) {
 }
 
 TEST_F(HelpViewTest, TheSetupStepsShowMonospacedNumbersAndBoldSpans) {
-    start(true);
+    startRendered(true);
     const View& setup = block(2);
     EXPECT_EQ(blockText(setup),
               "Setup\n"
@@ -176,7 +176,7 @@ TEST_F(HelpViewTest, TheSetupStepsShowMonospacedNumbersAndBoldSpans) {
 }
 
 TEST_F(HelpViewTest, TheLaunchAtLoginCheckboxAndTheMenuItemFollowEachOther) {
-    start(true);
+    startRendered(true);
     ASSERT_TRUE(sim::click(helpWindow(), "Launch at Login"));
     nextTurn();
     EXPECT_EQ(sim::loginItemCalls().back(), "registerLoginItem");
@@ -188,7 +188,7 @@ TEST_F(HelpViewTest, TheLaunchAtLoginCheckboxAndTheMenuItemFollowEachOther) {
 }
 
 TEST_F(HelpViewTest, CommonProblemsStartClosedAndOpenToTheirAnswersAndButtons) {
-    start(true);
+    startRendered(true);
     auto& window = helpWindow();
     EXPECT_EQ(blockText(block(3)),
               "Common problems\n"
@@ -227,7 +227,7 @@ TEST_F(HelpViewTest, CommonProblemsStartClosedAndOpenToTheirAnswersAndButtons) {
 }
 
 TEST_F(HelpViewTest, TheRemainingTextsReadExactlyWithPlainApostrophes) {
-    start(true);
+    startRendered(true);
     auto& window = helpWindow();
     EXPECT_EQ(blockText(block(1)),
               "How it works\n"
@@ -253,7 +253,7 @@ TEST_F(HelpViewTest, TheRemainingTextsReadExactlyWithPlainApostrophes) {
 
 TEST_F(HelpViewTest, ShowInFinderRevealsExactlyTheBundle) {
     sim::setBundlePath("/Applications/My Tools/Tarvello.app");
-    start(true);
+    startRendered(true);
     auto& window = helpWindow();
     ASSERT_TRUE(sim::click(window, "Tarvello is switched on in Settings, but nothing happens"));
     ASSERT_TRUE(sim::click(window, "Show Tarvello in Finder"));
@@ -264,7 +264,7 @@ TEST_F(HelpViewTest, ShowInFinderRevealsExactlyTheBundle) {
 }
 
 TEST_F(HelpViewTest, RestartRelaunchesWithoutJustGranted) {
-    start(true, {"--just-granted"});
+    startRendered(true, {"--just-granted"});
     auto& window = helpWindow();
     ASSERT_TRUE(sim::click(window, "It doesn't work in apps that were already open"));
     ASSERT_TRUE(sim::click(window, "Restart Tarvello"));

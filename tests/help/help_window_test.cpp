@@ -9,7 +9,7 @@ namespace {
 using HelpWindowTest = ProgramTest;
 
 TEST_F(HelpWindowTest, TheFirstShowCreatesCentresActivatesAndShowsInThatOrder) {
-    start(true);
+    startRendered(true);
     HelpWindow::shared().show(model());
     EXPECT_EQ(sim::uiCalls(),
               (std::vector<std::string>{"create 520x700 style 15 backing 2 nodefer",
@@ -33,7 +33,7 @@ TEST_F(HelpWindowTest, TheFirstShowCreatesCentresActivatesAndShowsInThatOrder) {
 }
 
 TEST_F(HelpWindowTest, ShowingAgainOnlyBringsTheOneWindowBackAndActivates) {
-    start(true);
+    startRendered(true);
     HelpWindow::shared().show(model());
     HelpWindow::shared().show(model());
     ASSERT_EQ(sim::windows().size(), 1u);
@@ -52,14 +52,14 @@ TEST_F(HelpWindowTest, ShowingAgainOnlyBringsTheOneWindowBackAndActivates) {
 }
 
 TEST_F(HelpWindowTest, TheFirstRunOpensTheWindowOnceAfterStartUp) {
-    start(false, {}, true);
+    startRendered(false, {}, true);
     ASSERT_EQ(sim::windows().size(), 1u);
     EXPECT_TRUE(sim::windows().front()->visible);
     EXPECT_EQ(sim::activationCount(), 1);
 }
 
 TEST_F(HelpWindowTest, ReopeningTheRunningApplicationShowsTheHelpWindow) {
-    start(true);
+    startRendered(true);
     EXPECT_TRUE(sim::windows().empty());
     sim::reopenApplication();
     ASSERT_EQ(sim::windows().size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(HelpWindowTest, ReopeningTheRunningApplicationShowsTheHelpWindow) {
 }
 
 TEST_F(HelpWindowTest, AChangeOfTheModelReachesTheOpenWindowAndTheMenuOnTheNextTurn) {
-    start(true);
+    startRendered(true);
     EXPECT_TRUE(shows("Working \u00B7 0 dialogs fixed"));
     fixDialogs(2);
     EXPECT_TRUE(shows("Working \u00B7 2 dialogs fixed"));
@@ -78,7 +78,7 @@ TEST_F(HelpWindowTest, AChangeOfTheModelReachesTheOpenWindowAndTheMenuOnTheNextT
 }
 
 TEST_F(HelpWindowTest, AHiddenWindowKeepsFollowingTheModelAndItsOpenEntries) {
-    start(true);
+    startRendered(true);
     auto& window = helpWindow();
     ASSERT_TRUE(sim::click(window, "A dialog still opens scrolled to the left"));
     sim::closeOwnWindow(window);
@@ -89,7 +89,7 @@ TEST_F(HelpWindowTest, AHiddenWindowKeepsFollowingTheModelAndItsOpenEntries) {
 }
 
 TEST_F(HelpWindowTest, TheContentScrollsVerticallyInsideTheMinimumFrame) {
-    start(true);
+    startRendered(true);
     const ui::View& root = *helpWindow().content;
     EXPECT_EQ(root.kind, ui::ViewKind::scrollView);
     ASSERT_TRUE(root.modifiers.frame.has_value());
@@ -114,7 +114,7 @@ TEST_F(HelpWindowTest, TheContentScrollsVerticallyInsideTheMinimumFrame) {
 // Re-rendering after a change updates the window's views in place: a fixed dialog touches the
 // status label only, so keyboard focus and the open answers stay where the user left them.
 TEST_F(HelpWindowTest, ACountChangeTouchesOnlyItsLabelAndKeepsFocusAndOpenGroups) {
-    start(true);
+    startRendered(true);
     auto& window = helpWindow();
     const std::string problem = "Tarvello is switched on in Settings, but nothing happens";
     ASSERT_TRUE(sim::click(window, problem));
@@ -137,7 +137,7 @@ TEST_F(HelpWindowTest, ACountChangeTouchesOnlyItsLabelAndKeepsFocusAndOpenGroups
 
 // Switching off adds the header's button: one insert in the header row, the rest stays.
 TEST_F(HelpWindowTest, AStatusChangeReplacesOnlyTheHeaderPartsThatChange) {
-    start(true);
+    startRendered(true);
     auto& window = helpWindow();
     ASSERT_TRUE(sim::focus(window, "Launch at Login"));
     model()->setEnabled(false);

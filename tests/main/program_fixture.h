@@ -40,8 +40,8 @@ class ProgramTest : public ::testing::Test {
     }
     // Starts the program with or without the permission and lets the first renders run;
     // without showHelp the help window was shown in an earlier run.
-    static void start(bool trusted, std::vector<std::string> arguments = {},
-                      bool showHelp = false) {
+    static void startRendered(bool trusted, std::vector<std::string> arguments = {},
+                              bool showHelp = false) {
         sim::setTrusted(trusted);
         if (!showHelp) sim::setDefault("helpShown", {platform::DefaultsObjectKind::boolean, true});
         startProgramInstance(arguments);

@@ -21,7 +21,7 @@ const Rows kTail{"✓ Enabled", "  Launch at Login",     "---", "Windows fixed: 
 using MenuTest = ProgramTest;
 
 TEST_F(MenuTest, WithoutThePermissionTheMenuHasElevenRowsInOrder) {
-    start(false);
+    startRendered(false);
     Rows expected{"Accessibility permission required", "Open Settings\u2026",
                   "Already Switched On? Get Help\u2026", "---"};
     expected.insert(expected.end(), kTail.begin(), kTail.end());
@@ -37,12 +37,12 @@ TEST_F(MenuTest, WithoutThePermissionTheMenuHasElevenRowsInOrder) {
 }
 
 TEST_F(MenuTest, WithThePermissionTheMenuHasSevenRowsBeginningWithEnabled) {
-    start(true);
+    startRendered(true);
     EXPECT_EQ(sim::menuRows(), kTail);
 }
 
 TEST_F(MenuTest, NoItemCarriesAStyleOfItsOwn) {
-    start(false);
+    startRendered(false);
     for (const ui::View& item : sim::menuContent().children) {
         EXPECT_EQ(item.toggleStyle, ui::ToggleStyle::automatic);
         EXPECT_EQ(item.buttonStyle, ui::ButtonStyle::automatic);
@@ -52,7 +52,7 @@ TEST_F(MenuTest, NoItemCarriesAStyleOfItsOwn) {
 }
 
 TEST_F(MenuTest, EnabledFlipsThroughTheModelEvenWithoutThePermission) {
-    start(false);
+    startRendered(false);
     ASSERT_TRUE(sim::chooseMenuItem("Enabled"));
     EXPECT_FALSE(model()->enabled());
     EXPECT_FALSE(Watcher::shared().enabled.load());
@@ -68,7 +68,7 @@ TEST_F(MenuTest, EnabledFlipsThroughTheModelEvenWithoutThePermission) {
 }
 
 TEST_F(MenuTest, LaunchAtLoginRegistersAndFollowsARefusal) {
-    start(true);
+    startRendered(true);
     ASSERT_TRUE(sim::chooseMenuItem("Launch at Login"));
     nextTurn();
     EXPECT_TRUE(model()->launchAtLogin());
@@ -87,7 +87,7 @@ TEST_F(MenuTest, LaunchAtLoginRegistersAndFollowsARefusal) {
 }
 
 TEST_F(MenuTest, TheCountLineShowsPlainDigitsAndFollowsTheWatcher) {
-    start(true);
+    startRendered(true);
     EXPECT_EQ(sim::menuRows()[3], "Windows fixed: 0");
     fixDialogs(1234);
     EXPECT_EQ(sim::menuRows()[3], "Windows fixed: 1234");
@@ -100,7 +100,7 @@ TEST_F(MenuTest, IconOpacityIsExactlyOneWhileWorkingAndPointFourOtherwise) {
     EXPECT_EQ(menuIconOpacity(AppStatus::permissionNeeded), 0.4);
     EXPECT_EQ(menuIconOpacity(AppStatus::switchedOff), 0.4);
 
-    start(true);
+    startRendered(true);
     const ui::View& icon = sim::menuBarLabel();
     EXPECT_EQ(icon.kind, ui::ViewKind::image);
     EXPECT_EQ(icon.name, "MenuIcon");
@@ -123,13 +123,13 @@ TEST_F(MenuTest, IconOpacityIsExactlyOneWhileWorkingAndPointFourOtherwise) {
 
 TEST_F(MenuTest, BothStatusesWithoutThePermissionDimTheIcon) {
     sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, false});
-    start(false);
+    startRendered(false);
     EXPECT_EQ(model()->currentStatus(), AppStatus::permissionNeeded);
     EXPECT_EQ(sim::menuBarLabel().modifiers.opacity, 0.4);
 }
 
 TEST_F(MenuTest, TheGrantBringsTheIconToFullStrengthInTheNextInstance) {
-    start(false);
+    startRendered(false);
     EXPECT_EQ(sim::menuBarLabel().modifiers.opacity, 0.4);
     sim::setTrusted(true);
     sim::runFor(4.0);
@@ -140,7 +140,7 @@ TEST_F(MenuTest, TheGrantBringsTheIconToFullStrengthInTheNextInstance) {
 }
 
 TEST_F(MenuTest, AWithdrawnPermissionBringsThePermissionGroupBackAndDimsTheIcon) {
-    start(true);
+    startRendered(true);
     sim::setTrusted(false);
     sim::runFor(2.0);
     ASSERT_FALSE(model()->trusted());
@@ -152,7 +152,7 @@ TEST_F(MenuTest, AWithdrawnPermissionBringsThePermissionGroupBackAndDimsTheIcon)
 }
 
 TEST_F(MenuTest, OpenSettingsOpensTheAccessibilityPageAndChangesNothing) {
-    start(false);
+    startRendered(false);
     const Rows before = sim::menuRows();
     ASSERT_TRUE(sim::chooseMenuItem("Open Settings\u2026"));
     nextTurn();
@@ -162,7 +162,7 @@ TEST_F(MenuTest, OpenSettingsOpensTheAccessibilityPageAndChangesNothing) {
 }
 
 TEST_F(MenuTest, BothHelpItemsShowTheOneHelpWindow) {
-    start(false);
+    startRendered(false);
     ASSERT_TRUE(sim::chooseMenuItem("Already Switched On? Get Help\u2026"));
     ASSERT_TRUE(sim::chooseMenuItem("Help\u2026"));
     ASSERT_EQ(sim::windows().size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(MenuTest, BothHelpItemsShowTheOneHelpWindow) {
 }
 
 TEST_F(MenuTest, QuitTerminatesThroughCommandQAlone) {
-    start(true);
+    startRendered(true);
     const auto& quit = sim::menuContent().children.back();
     ASSERT_TRUE(quit.modifiers.keyEquivalent.has_value());
     EXPECT_EQ(quit.modifiers.keyEquivalent->key, "q");
@@ -185,7 +185,7 @@ TEST_F(MenuTest, QuitTerminatesThroughCommandQAlone) {
 }
 
 TEST_F(MenuTest, QuitFromTheMenuItemTerminatesToo) {
-    start(false);
+    startRendered(false);
     ASSERT_TRUE(sim::chooseMenuItem("Quit Tarvello"));
     sim::runFor(1.0);
     EXPECT_FALSE(sim::instanceRunning());

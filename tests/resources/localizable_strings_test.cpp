@@ -67,7 +67,7 @@ TEST_F(LocalizableStrings, ListsExactlyTheKeysTheViewsUseEachWithItselfAsValue) 
          {State{false, true, {}}, State{true, true, {"--just-granted"}}, State{true, false, {}}}) {
         world_.restart();
         sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, state.enabled});
-        start(state.trusted, state.arguments);
+        startRendered(state.trusted, state.arguments);
         collectShown(used);
         endProgramInstance();
     }

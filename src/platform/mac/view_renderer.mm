@@ -3,8 +3,8 @@
 #include "platform/mac/controls.h"
 #include "platform/mac/ns_string.h"
 #include "platform/mac/text_style.h"
-#include "ui/view_diff.h"
 #include "platform/workspace.h"
+#include "ui/view_diff.h"
 
 namespace tarvello::platform {
 
@@ -368,7 +368,7 @@ class Renderer {
             return;
         }
         const ui::View& title = view.children[0];
-        std::string key = title.text.key;
+        std::string key = ui::groupKey(view);
         bool open = openGroups_->count(key) > 0;
 
         out.children.push_back(disclosureTitle(title, out.attributes, open));
@@ -466,7 +466,8 @@ class Renderer {
             [view.heightAnchor constraintLessThanOrEqualToConstant:*frame.maxHeight].active = YES;
     }
 
-    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame, bool fills) {
+    static void placeHorizontally(NSView* inner, NSView* outer, const ui::Frame& frame,
+                                  bool fills) {
         if (fills) {
             [inner.leadingAnchor constraintEqualToAnchor:outer.leadingAnchor].active = YES;
             [inner.trailingAnchor constraintEqualToAnchor:outer.trailingAnchor].active = YES;
@@ -534,7 +535,8 @@ RenderedView renderView(const ui::View& view, const TextAttributes& inherited, A
 }
 
 void updateView(RenderedView& rendered, const ui::View& view, unsigned fields) {
-    if (fields & ui::kViewStyleField) rendered.attributes = inherit(rendered.inherited, view.modifiers);
+    if (fields & ui::kViewStyleField)
+        rendered.attributes = inherit(rendered.inherited, view.modifiers);
     if (fields & (ui::kViewTextField | ui::kViewStyleField)) showText(rendered, view);
     if (fields & (ui::kViewNameField | ui::kViewStyleField)) {
         if (view.kind == ui::ViewKind::label) showSymbol(rendered.image, view, rendered.attributes);

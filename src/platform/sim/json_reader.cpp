@@ -48,8 +48,10 @@ std::optional<std::int64_t> FieldReader::integer(const json& value, const std::s
                                                  std::int64_t min, std::int64_t max,
                                                  const std::string& expected) {
     const bool whole = value.is_number_integer() && !value.is_number_unsigned();
+    // The JSON library keeps every literal from 0 up as unsigned: bounded at both ends too.
     const bool wholeUnsigned = value.is_number_unsigned() && max >= 0 &&
-                               value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max);
+                               value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                               static_cast<std::int64_t>(value.get<std::uint64_t>()) >= min;
     if (wholeUnsigned) return static_cast<std::int64_t>(value.get<std::uint64_t>());
     if (whole && value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max) {
         return value.get<std::int64_t>();

@@ -36,8 +36,8 @@ std::vector<std::string> shellWords(const std::string& text) {
 }
 
 bool isRelaunch(const std::string& executable, const std::vector<std::string>& arguments) {
-    return executable == "/bin/sh" && arguments.size() == 4 && arguments[0] == "-c" &&
-           arguments[1] == platform::kRelaunchShellLine;
+    return executable == platform::kRelaunchShell && arguments.size() == 4 &&
+           arguments[0] == "-c" && arguments[1] == platform::kRelaunchShellLine;
 }
 
 }  // namespace

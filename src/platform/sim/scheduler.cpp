@@ -180,14 +180,14 @@ std::uint64_t currentTaskOrigin() {
     return scheduler().runningOrigin;
 }
 
-std::size_t pendingTasksFrom(std::uint64_t origin, const std::string& queueLabel) {
-    std::size_t count = 0;
-    for (const auto& [queue, state] : scheduler().queues) {
-        if (state.label != queueLabel) continue;
-        count += std::count_if(state.heap.begin(), state.heap.end(),
-                               [origin](const PendingTask& task) { return task.origin == origin; });
-    }
-    return count;
+bool hasPendingTasksFrom(std::uint64_t origin, const std::string& queueLabel) {
+    const auto fromOrigin = [origin](const PendingTask& task) { return task.origin == origin; };
+    return std::any_of(scheduler().queues.begin(), scheduler().queues.end(),
+                       [&](const auto& entry) {
+                           const auto& state = entry.second;
+                           return state.label == queueLabel &&
+                                  std::any_of(state.heap.begin(), state.heap.end(), fromOrigin);
+                       });
 }
 
 int currentInstance() {

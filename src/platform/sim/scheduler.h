@@ -40,8 +40,8 @@ void setAfterTaskHook(std::function<void()> hook);
 // was submitted outside any task, or when no task runs. It ties work done later on any queue to
 // the event that queued it.
 std::uint64_t currentTaskOrigin();
-// How many tasks of that origin wait on the queues with that label.
-std::size_t pendingTasksFrom(std::uint64_t origin, const std::string& queueLabel);
+// Whether a task of that origin waits on a queue with that label.
+bool hasPendingTasksFrom(std::uint64_t origin, const std::string& queueLabel);
 
 // Every queue, task and timer belongs to a program instance. Ending the instance drops what is
 // still pending for it and invalidates its timers, as the end of a process does.

@@ -65,7 +65,7 @@ void run(const ui::View& control, std::set<std::string>& openGroups) {
             platform::openURL(control.url);
             break;
         default: {
-            const std::string key = sim::groupKey(control);
+            const std::string key = ui::groupKey(control);
             if (!openGroups.erase(key)) openGroups.insert(key);
             break;
         }

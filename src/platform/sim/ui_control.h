@@ -69,9 +69,8 @@ std::string renderRuns(const ui::Text& text);
 
 // What a control is found by: its text, or a disclosure group's title.
 std::string controlTitle(const ui::View& control);
-// A disclosure group shows its content only while its key, its title's localisable key, is
-// among the open groups: a title whose arguments change stays open, as the diff keeps the group.
-std::string groupKey(const ui::View& group);
+// A disclosure group shows its content only while its key (ui::groupKey) is among the open
+// groups: a title whose arguments change stays open, as the diff keeps the group.
 bool groupOpen(const ui::View& group, const std::set<std::string>& openGroups);
 // The first clickable view (button, toggle, link, disclosure group) titled `title` that is on
 // screen, skipping `skip` earlier matches; the content of closed groups is not on screen.

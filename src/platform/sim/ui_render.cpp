@@ -137,12 +137,8 @@ std::string controlTitle(const View& view) {
                                                                       : view.text);
 }
 
-std::string groupKey(const View& group) {
-    return group.children.empty() ? "" : group.children[0].text.key;
-}
-
 bool groupOpen(const View& group, const std::set<std::string>& openGroups) {
-    return openGroups.contains(groupKey(group));
+    return openGroups.contains(ui::groupKey(group));
 }
 
 std::vector<std::string> renderMenu(const View& content) {

@@ -9,7 +9,15 @@ namespace tarvello::sim {
 
 namespace {
 World* currentWorld = nullptr;
+
+// Worlds nest: only the innermost one may end or restart, or its states' endings would reach
+// another world's facilities.
+void expectCurrent(const World* world, const char* doing) {
+    if (currentWorld == world) return;
+    std::fprintf(stderr, "a simulated world %s while it is not current\n", doing);
+    std::abort();
 }
+}  // namespace
 
 World::World() : previous_(currentWorld) {
     currentWorld = this;
@@ -28,15 +36,13 @@ void World::end() {
 }
 
 World::~World() {
+    expectCurrent(this, "ends");
     end();
     currentWorld = previous_;
 }
 
 void World::restart() {
-    if (currentWorld != this) {
-        std::fputs("a simulated world restarts while it is not current\n", stderr);
-        std::abort();
-    }
+    expectCurrent(this, "restarts");
     end();
     startScheduler();
 }
