@@ -12,11 +12,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "command_line.h"
+#include "report_file.h"
 
 namespace tarvello::simtool {
 namespace {
@@ -300,6 +302,24 @@ TEST(CommandLine, TheReportReplacesTheOldFileWhole) {
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "/dev/full: cannot be written: No space left on device\n");
     EXPECT_EQ(simulate({"--quiet", "--report", "/dev/null", "-"}, kPreview).status, 0);
+}
+
+// A device's directory takes no file from an ordinary user, nor needs to: the report is
+// written to the device itself. Run as root, the check runs in a child that gives it up.
+TEST(CommandLine, AnyUserMayReportToADevice) {
+    if (::geteuid() != 0) {
+        EXPECT_EQ(reportTargetFault("/dev/null", std::nullopt, false), "");
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ordinary = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(ordinary && reportTargetFault("/dev/null", std::nullopt, false).empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Whatever names it, the scenario's own file is refused as the report before anything runs.
