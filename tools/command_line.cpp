@@ -36,8 +36,9 @@ constexpr const char* kUsage =
     "  --help, -h      show this and exit\n"
     "  -- ARGUMENTS    give the arguments to the first instance of Tarvello: -- --debug shows its\n"
     "                  debug lines; a restart passes only what the program itself passes\n"
-    "Exit status: 0 after a run; 1 when the report cannot be written at the end; 2 for a usage\n"
-    "error or a scenario that cannot run (one line on standard error, nothing run).\n"
+    "Exit status: 0 after a run; 1 when the report, the timeline or the explanation cannot be\n"
+    "written; 2 for a usage error or a scenario that cannot run (one line on standard error,\n"
+    "nothing run).\n"
     "The scenario format and the timeline: docs/simulator.md in the source tree.\n";
 
 // Why descriptor 0 cannot be read, or "": a stream reads one that is closed, open for writing

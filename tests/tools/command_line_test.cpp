@@ -507,43 +507,44 @@ TEST(CommandLine, StandardInputThatCannotBeReadIsNamed) {
 // What goes to standard output is the command's product: lost to a full disk or a closed
 // descriptor, it ends in failure with the reason, as the report does.
 TEST(CommandLine, ATimelineOrExplanationThatCannotBeWrittenFails) {
-    const int full = ::open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0);
-    const int closed = ::dup(full);
-    ::close(closed);
+    const int closed = unusedDescriptor(20);
     struct Case {
         std::vector<std::string> arguments;
-        int descriptor;
+        const char* device;  // the output's file, none for a closed descriptor
         std::string message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"-"},
-         full,
-         "-: the timeline cannot be written to standard output: No space left on "
-         "device\n"},
-        {{"-"},
-         closed,
+         nullptr,
          "-: the timeline cannot be written to standard output: Bad file "
          "descriptor\n"},
-        {{"--explain", "-"},
-         full,
-         "-: the explanation cannot be written to standard output: No "
-         "space left on device\n"},
         {{"--explain", "-", "--json"},
-         closed,
+         nullptr,
          "-: the explanation cannot be written to "
          "standard output: Bad file descriptor\n"},
     };
+#ifdef __linux__
+    cases.push_back({{"-"},
+                     "/dev/full",
+                     "-: the timeline cannot be written to standard output: "
+                     "No space left on device\n"});
+    cases.push_back({{"--explain", "-"},
+                     "/dev/full",
+                     "-: the explanation cannot be written to "
+                     "standard output: No space left on "
+                     "device\n"});
+#endif
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments[0] + " " + std::to_string(c.descriptor == full));
-        DescriptorBuffer buffer(c.descriptor);
+        SCOPED_TRACE(c.arguments[0] + " " + (c.device ? c.device : "closed"));
+        const int descriptor = c.device ? ::open(c.device, O_WRONLY) : closed;
+        DescriptorBuffer buffer(descriptor);
         std::ostream product(&buffer);
         std::istringstream in(kPreview);
         std::ostringstream err;
         EXPECT_EQ(simulatorMain(c.arguments, in, product, err), 1);
         EXPECT_EQ(err.str(), c.message);
+        if (c.device) ::close(descriptor);
     }
-    ::close(full);
 }
 
 TEST(CommandLine, WithoutAScenarioItPlaysTheTour) {
