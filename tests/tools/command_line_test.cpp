@@ -426,14 +426,14 @@ TEST(CommandLine, AReportItsFolderWillNotReplaceNamesTheFolder) {
     const std::string report = (folder / "r.json").string();
     std::ofstream(report) << "an old report";
     ::chmod(report.c_str(), 0666);
-    ::chmod(folder.c_str(), 0555);
     ::chmod(scratch.path.c_str(), 0755);
-    const std::string expected = report + ": cannot be written: its folder " + folder.string() +
+    const std::string expected = report + ": cannot be written: its folder " +
+                                 std::filesystem::canonical(folder).string() +
                                  " takes no new file (Permission denied)";
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
+    ::chmod(folder.c_str(), 0555);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(ends[0]);
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
@@ -448,10 +448,11 @@ TEST(CommandLine, AReportItsFolderWillNotReplaceNamesTheFolder) {
     for (ssize_t got; (got = ::read(ends[0], piece, sizeof piece)) > 0;) fault.append(piece, got);
     ::close(ends[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(waited);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fault, expected);
-    ::chmod(folder.c_str(), 0755);
 }
 
 // Standard input that a stream would read as empty is named with the reason; /dev/stdin that
