@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,14 +36,86 @@ constexpr const char* kUsage =
     "  --help, -h      show this and exit\n"
     "  -- ARGUMENTS    give the arguments to the first instance of Tarvello: -- --debug shows its\n"
     "                  debug lines; a restart passes only what the program itself passes\n"
-    "Exit status: 0 after a run; 1 when the report cannot be written at the end; 2 for a usage\n"
-    "error or a scenario that cannot run (one line on standard error, nothing run).\n"
+    "Exit status: 0 after a run; 1 when the report, the timeline or the explanation cannot be\n"
+    "written; 2 for a usage error or a scenario that cannot run (one line on standard error,\n"
+    "nothing run).\n"
     "The scenario format and the timeline: docs/simulator.md in the source tree.\n";
+
+// Why descriptor 0 cannot be read, or "": a stream reads one that is closed, open for writing
+// only or a directory as if it were empty.
+std::string standardInputFault() {
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0) return std::strerror(errno);
+    if ((flags & O_ACCMODE) == O_WRONLY) return std::strerror(EBADF);
+    struct stat status {};
+    if (::fstat(STDIN_FILENO, &status) == 0 && S_ISDIR(status.st_mode))
+        return std::strerror(EISDIR);
+    return "";
+}
 
 Source readSource(const std::optional<std::string>& scenario, std::istream& in) {
     if (!scenario) return {"tour.json", builtInTour(), ""};
-    if (*scenario == "-") return readScenarioStream(in, "<stdin>");
+    if (*scenario == "-") {
+        const std::string fault = &in == &std::cin ? standardInputFault() : "";
+        if (!fault.empty()) return {"<stdin>", "", "<stdin>: cannot be read: " + fault};
+        return readScenarioStream(in, "<stdin>");
+    }
+    struct stat status {};
+    if (descriptorNamed(*scenario) == 0 && ::fstat(STDIN_FILENO, &status) == 0 &&
+        !S_ISREG(status.st_mode)) {
+        return {*scenario, "", *scenario + ": not a regular file: standard input is read with -"};
+    }
     return readScenarioFile(*scenario);
+}
+
+// Passes everything to the stream's own buffer and keeps the system's reason for the first write
+// that failed, which the work after it would overwrite.
+class KeptFailure : public std::streambuf {
+  public:
+    explicit KeptFailure(std::streambuf* target) : target_(target) {}
+    bool failed() const { return failed_; }
+    // ": REASON", or "" when the system gave none.
+    std::string reason() const { return error_ ? std::string(": ") + std::strerror(error_) : ""; }
+    bool brokenPipe() const { return error_ == EPIPE; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        errno = 0;
+        const int_type put = target_->sputc(traits_type::to_char_type(c));
+        if (traits_type::eq_int_type(put, traits_type::eof())) keep();
+        return put;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        errno = 0;
+        const std::streamsize put = target_->sputn(text, size);
+        if (put < size) keep();
+        return put;
+    }
+    int sync() override {
+        errno = 0;
+        const int result = target_->pubsync();
+        if (result != 0) keep();
+        return result;
+    }
+
+  private:
+    void keep() {
+        if (failed_) return;
+        failed_ = true;
+        error_ = errno;
+    }
+
+    std::streambuf* target_;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
+// 0, or 1 with a line on `err` when what went to standard output did not all arrive.
+int lost(const KeptFailure& kept, const char* what, std::ostream& err) {
+    if (!kept.failed()) return 0;
+    err << "-: " << what << " cannot be written to standard output" << kept.reason() << "\n";
+    return 1;
 }
 
 // Standard output on a terminal that can show bold.
@@ -51,18 +125,14 @@ bool showsBold(const std::ostream& out) {
 }
 
 bool writeReport(const std::string& target, const nlohmann::json& report, std::ostream& out,
-                 std::ostream& err) {
+                 const KeptFailure& kept, std::ostream& err) {
     // Program arguments come from the command line and need not be UTF-8.
     const std::string text =
         report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
-        errno = 0;
         out << text << std::flush;
-        if (out) return true;
         // A reader that went away (`| head -1`) takes the report with it: not a success.
-        const std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
-        err << "-: the report cannot be written to standard output" << why << "\n";
-        return false;
+        return lost(kept, "the report", err) == 0;
     }
     const std::string fault = writeReportFile(target, text);
     if (fault.empty()) return true;
@@ -89,12 +159,15 @@ int explainFile(const std::string& file, bool asJson, std::istream& in, std::ost
         err << printable(error) << "\n";
         return 2;
     }
+    KeptFailure kept(out.rdbuf());
+    std::ostream product(&kept);
     if (asJson) {
-        out << explanationJson(explanation).dump(2) << "\n";
+        product << explanationJson(explanation).dump(2) << "\n";
     } else {
-        printExplanation(explanation, out);
+        printExplanation(explanation, product);
     }
-    return 0;
+    product.flush();
+    return lost(kept, "the explanation", err);
 }
 
 // Why the option at `at` has no file name after it, or "". A value that looks like an option
@@ -181,7 +254,7 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
     CommandLine line = parsed.commandLine;
     // Opened by a name, standard output's file would be written over by the timeline still
     // buffered, or replaced by the report.
-    if (line.report && (*line.report == "/dev/stdout" ||
+    if (line.report && (*line.report == "/dev/stdout" || descriptorNamed(*line.report) == 1 ||
                         (&out == &std::cout && namesStandardOutput(*line.report)))) {
         line.report = "-";
     }
@@ -205,18 +278,22 @@ int simulatorMain(const std::vector<std::string>& arguments, std::istream& in, s
         error = reportTargetFault(*line.report, fromStdin ? std::nullopt : line.scenario,
                                   fromStdin && &in == &std::cin);
     }
+    KeptFailure kept(out.rdbuf());
+    std::ostream product(&kept);
     RunResult result;
     if (error.empty()) {
         result = runScenario(scenario, line.programArguments, source.name,
-                             line.quiet ? nullptr : &out, showsBold(out));
+                             line.quiet ? nullptr : &product, showsBold(out));
         if (!result.error.empty()) error = source.name + ": " + result.error;
     }
     if (!error.empty()) {
         err << printable(error) << "\n";
         return 2;
     }
-    if (line.report && !writeReport(*line.report, result.report, out, err)) return 1;
-    return 0;
+    if (line.report && !writeReport(*line.report, result.report, product, kept, err)) return 1;
+    product.flush();
+    // A reader that went away (`| head -1`) chose to read no more; any other loss is a failure.
+    return kept.brokenPipe() ? 0 : lost(kept, "the timeline", err);
 }
 
 }  // namespace tarvello::simtool

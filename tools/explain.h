@@ -18,18 +18,25 @@ namespace tarvello::simtool {
 
 using platform::Pid;
 
+// A read that failed for a reason other than the element's lacking the attribute.
+struct FailedRead {
+    std::string element;
+    std::string attribute;
+    platform::AXError result = platform::kAXErrorSuccess;
+};
+
 // One window of the application, and the sheets among its children.
 struct WindowTest {
     std::string element;
     platform::FixStep test;  // windowIsSheet … windowIsNoFileDialog
     std::vector<std::string> sheets;
+    std::vector<FailedRead> failedReads;  // of the window and of its children, in order
 };
 
 struct Candidate {
     std::string kind;    // "window" or "sheet"
     std::string reason;  // "sheet", "identifier" or "subrole"
     std::string element;
-    bool notified = false;  // the element a notification named, or one of its sheets
     std::optional<int> browserLevel;
     std::string browser;
     std::vector<std::string> pruned;   // lists, outlines and tables not searched below
@@ -41,19 +48,23 @@ struct Candidate {
     std::string scrollBarArea;
     std::optional<double> value;
     platform::FixStep decision = platform::FixStep::noBrowser;
-    double outcome = 0.0;  // the value written, or the error code of the write
+    double outcome = 0.0;                 // the value written, or the error code of the write
+    std::vector<FailedRead> failedReads;  // in its search, in order
 };
 
 struct ApplicationRun {
     Pid pid = 0;
     platform::AXError windowsRead = platform::kAXErrorSuccess;  // the "AXWindows" request
+    // What "AXWindows" read as when it was read: "list", "string", "number", "element", "other".
+    std::string windowsValue;
     std::vector<WindowTest> windows;
     std::vector<Candidate> candidates;
     std::vector<sim::Request> requests;
 };
 
 struct Explanation {
-    std::string error;  // "JSON.PATH: what is wrong" when the file describes no desktop
+    std::string error;       // "JSON.PATH: what is wrong" when the file describes no desktop
+    bool permission = true;  // whether Tarvello holds the accessibility permission
     std::vector<ApplicationRun> applications;
 };
 

@@ -46,6 +46,15 @@ json writeResultJson(const Candidate& candidate) {
     return nullptr;
 }
 
+json failedReadsJson(const std::vector<FailedRead>& reads) {
+    json list = json::array();
+    for (const FailedRead& read : reads) {
+        list.push_back(
+            {{"element", read.element}, {"attribute", read.attribute}, {"result", read.result}});
+    }
+    return list;
+}
+
 json candidateJson(const Candidate& candidate) {
     json browser = nullptr;
     if (candidate.browserLevel) {
@@ -58,26 +67,26 @@ json candidateJson(const Candidate& candidate) {
     // JSON has no NaN: a value that is not a number is null, as is one never read.
     json value = nullptr;
     if (candidate.value && !std::isnan(*candidate.value)) value = *candidate.value;
-    json described = {{"kind", candidate.kind},
-                      {"reason", candidate.reason},
-                      {"path", candidate.element},
-                      {"browser", browser},
-                      {"pruned", candidate.pruned},
-                      {"deepest", deepest},
-                      {"scrollAreas", candidate.scrollAreas},
-                      {"scrollBar", scrollBarJson(candidate)},
-                      {"value", value},
-                      {"decision", decisionName(candidate.decision)},
-                      {"writeResult", writeResultJson(candidate)}};
-    if (candidate.notified) described["notified"] = true;
-    return described;
+    return {{"kind", candidate.kind},
+            {"reason", candidate.reason},
+            {"path", candidate.element},
+            {"browser", browser},
+            {"pruned", candidate.pruned},
+            {"deepest", deepest},
+            {"scrollAreas", candidate.scrollAreas},
+            {"scrollBar", scrollBarJson(candidate)},
+            {"value", value},
+            {"decision", decisionName(candidate.decision)},
+            {"writeResult", writeResultJson(candidate)},
+            {"failedReads", failedReadsJson(candidate.failedReads)}};
 }
 
 json windowJson(const WindowTest& window) {
     return {{"path", window.element},
             {"candidate", window.test != FixStep::windowIsNoFileDialog},
             {"reason", reasonOf(window.test, "no-file-dialog")},
-            {"sheets", window.sheets}};
+            {"sheets", window.sheets},
+            {"failedReads", failedReadsJson(window.failedReads)}};
 }
 
 json requestJson(const sim::Request& request) {
@@ -95,9 +104,13 @@ json applicationJson(const ApplicationRun& run) {
         candidates.push_back(candidateJson(candidate));
     json requests = json::array();
     for (const sim::Request& request : run.requests) requests.push_back(requestJson(request));
-    return {
-        {"pid", run.pid},           {"windowsRead", run.windowsRead},  {"windows", windows},
-        {"candidates", candidates}, {"requests", run.requests.size()}, {"requestList", requests}};
+    return {{"pid", run.pid},
+            {"windowsRead", run.windowsRead},
+            {"windowsValue", run.windowsValue.empty() ? json(nullptr) : json(run.windowsValue)},
+            {"windows", windows},
+            {"candidates", candidates},
+            {"requests", run.requests.size()},
+            {"requestList", requests}};
 }
 
 }  // namespace

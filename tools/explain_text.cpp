@@ -22,6 +22,28 @@ std::string listed(const std::vector<std::string>& elements) {
     return text;
 }
 
+// `"AXRole" of W (-25202 invalid element), …`.
+std::string failedText(const std::vector<FailedRead>& reads) {
+    std::string text;
+    for (const FailedRead& read : reads) {
+        text += (text.empty() ? "" : ", ") + ("\"" + printable(read.attribute) + "\" of ") +
+                printable(read.element) + " (" + codeText(read.result) + ")";
+    }
+    return text;
+}
+
+void printFailedReads(const std::vector<FailedRead>& reads, std::ostream& out) {
+    if (reads.empty()) return;
+    out << "    These reads failed: " << failedText(reads) << ".\n";
+}
+
+// Whether the read is of the window's own role, identifier or subrole, which its test asks.
+bool isTestRead(const WindowTest& window, const FailedRead& read) {
+    return read.element == window.element &&
+           (read.attribute == "AXRole" || read.attribute == "AXIdentifier" ||
+            read.attribute == "AXSubrole");
+}
+
 const char* windowText(FixStep test) {
     switch (test) {
         case FixStep::windowIsSheet:
@@ -35,6 +57,11 @@ const char* windowText(FixStep test) {
             return "not a file dialog: its role is not \"AXSheet\", its identifier names no Open "
                    "or Save panel, its subrole is not \"AXDialog\"";
     }
+}
+
+// What the search did not find may be there behind a read that failed.
+const char* readable(const Candidate& candidate) {
+    return candidate.failedReads.empty() ? "" : ", as far as could be read";
 }
 
 void printBrowser(const Candidate& candidate, std::ostream& out) {
@@ -54,7 +81,8 @@ void printBrowser(const Candidate& candidate, std::ostream& out) {
     }
     if (!candidate.browserLevel) {
         out << "    No browser (role \"AXBrowser\") at or below the candidate in the part "
-               "searched: nothing to scroll.\n";
+               "searched"
+            << readable(candidate) << ": nothing to scroll.\n";
     }
 }
 
@@ -69,17 +97,32 @@ void printScrollBar(const Candidate& candidate, std::ostream& out) {
             << " with the role \"AXScrollBar\" and the orientation "
                "\"AXHorizontalOrientation\" (the area names no \"AXHorizontalScrollBar\").\n";
     } else if (candidate.scrollAreas.empty()) {
-        out << "    No scroll bar: the browser has no child with the role \"AXScrollArea\".\n";
+        out << "    No scroll bar: the browser has no child with the role \"AXScrollArea\""
+            << readable(candidate) << ".\n";
     } else {
         out << "    No scroll bar: the browser's scroll areas (" << listed(candidate.scrollAreas)
-            << ") name no \"AXHorizontalScrollBar\" and hold no horizontal \"AXScrollBar\".\n";
+            << ") name no \"AXHorizontalScrollBar\" and hold no horizontal \"AXScrollBar\""
+            << readable(candidate) << ".\n";
     }
+}
+
+// The failed read of the scroll bar's value, if it failed.
+const FailedRead* failedValue(const Candidate& candidate) {
+    for (const FailedRead& read : candidate.failedReads) {
+        if (read.element == candidate.scrollBar && read.attribute == "AXValue") return &read;
+    }
+    return nullptr;
 }
 
 void printDecision(const Candidate& candidate, std::ostream& out) {
     const std::string value = candidate.value ? decimal(*candidate.value) : "";
     switch (candidate.decision) {
         case FixStep::noValue:
+            if (const FailedRead* failed = failedValue(candidate)) {
+                out << "    Its value (\"AXValue\") could not be read (" << codeText(failed->result)
+                    << "): nothing written.\n";
+                return;
+            }
             out << "    Its value (\"AXValue\") does not read as a number: nothing written.\n";
             return;
         case FixStep::notANumber:
@@ -106,8 +149,8 @@ void printDecision(const Candidate& candidate, std::ostream& out) {
 
 void printCandidate(const Candidate& candidate, std::size_t number, std::ostream& out) {
     out << "  Candidate " << number << ": the " << candidate.kind << " "
-        << printable(candidate.element)
-        << (candidate.notified ? ", from the notification, before the windows" : "") << "\n";
+        << printable(candidate.element) << "\n";
+    printFailedReads(candidate.failedReads, out);
     printBrowser(candidate, out);
     if (!candidate.browserLevel) return;
     printScrollBar(candidate, out);
@@ -120,9 +163,29 @@ void printWindows(const ApplicationRun& run, std::ostream& out) {
             << "): nothing to look at.\n";
         return;
     }
+    if (run.windows.empty() && run.windowsValue != "list") {
+        out << "  Its windows (\"AXWindows\") read as "
+            << (run.windowsValue == "element" ? "an " : "a ")
+            << (run.windowsValue == "other" ? "value of another kind" : run.windowsValue)
+            << ", not a list of windows: nothing to look at.\n";
+        return;
+    }
     if (run.windows.empty()) out << "  It has no windows.\n";
     for (const WindowTest& window : run.windows) {
-        out << "  Window " << printable(window.element) << ": " << windowText(window.test) << ".\n";
+        std::vector<FailedRead> tests;
+        std::vector<FailedRead> others;
+        for (const FailedRead& read : window.failedReads) {
+            (isTestRead(window, read) ? tests : others).push_back(read);
+        }
+        out << "  Window " << printable(window.element) << ": ";
+        if (window.test == FixStep::windowIsNoFileDialog && !tests.empty()) {
+            out << "not known to be a file dialog, since these reads failed: " << failedText(tests)
+                << ".\n";
+            printFailedReads(others, out);
+        } else {
+            out << windowText(window.test) << ".\n";
+            printFailedReads(window.failedReads, out);
+        }
         for (const std::string& sheet : window.sheets) {
             out << "    Its child " << printable(sheet)
                 << " has the role \"AXSheet\": a candidate.\n";
@@ -136,6 +199,11 @@ void printWindows(const ApplicationRun& run, std::ostream& out) {
 }  // namespace
 
 void printExplanation(const Explanation& explanation, std::ostream& out) {
+    if (!explanation.permission) {
+        out << "Tarvello does not hold the accessibility permission at the end of the scenario: "
+               "the system refuses each of its requests ("
+            << codeText(platform::kAXErrorAPIDisabled) << ").\n";
+    }
     for (const ApplicationRun& run : explanation.applications) {
         out << "Application " << run.pid << "\n";
         printWindows(run, out);

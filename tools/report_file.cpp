@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -24,12 +25,36 @@ std::string resolved(const std::string& target) {
     return code ? target : path.string();
 }
 
+// The longest name the folder takes.
+std::size_t longestName(const std::filesystem::path& folder) {
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+// The file's name cut, where it must be, so that the temporary name fits in its folder too.
 std::string temporaryBeside(const std::string& file) {
     static std::atomic<int> count{0};
     const std::filesystem::path path(file);
-    const std::string name = "." + path.filename().string() + ".tarvello-sim-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(++count);
-    return (path.parent_path() / name).string();
+    const std::string suffix =
+        ".tarvello-sim-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    std::string name = path.filename().string();
+    const std::size_t room = longestName(path.parent_path()) - 1 - suffix.size();
+    if (name.size() > room) {
+        // Cut before a continuation byte, so that the name stays UTF-8.
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0u) == 0x80u) --cut;
+        name.resize(cut);
+    }
+    return (path.parent_path() / ("." + name + suffix)).string();
+}
+
+// "TARGET: cannot be written: …" for a file that its folder does not let be made or replaced:
+// the folder is named, since the file itself may well be writable.
+std::string folderRefuses(const std::string& target, const std::string& file, int error) {
+    if (error != EACCES && error != EPERM && error != EROFS) return unwritable(target, error);
+    const auto folder = std::filesystem::absolute(file).lexically_normal().parent_path();
+    return target + ": cannot be written: its folder " + folder.string() + " takes no new file (" +
+           std::strerror(error) + ")";
 }
 
 // 0 when every byte went out, else the system's error number.
@@ -91,10 +116,58 @@ bool namesTheInput(const struct stat& target, const std::optional<std::string>& 
     return stdinIsInput && ::fstat(STDIN_FILENO, &scenario) == 0 && sameFile(target, scenario);
 }
 
+// A name of an open descriptor is written through it, as the shell opened it (appending, say):
+// opened afresh, or resolved to its file and replaced, it would lose what the file held.
+std::string descriptorFault(const std::string& target, int descriptor,
+                            const std::optional<std::string>& input, bool stdinIsInput) {
+    const std::string named = target + ": descriptor " + std::to_string(descriptor);
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) return named + " is not open";
+    if ((flags & O_ACCMODE) == O_RDONLY) return named + " is open for reading only";
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && namesTheInput(status, input, stdinIsInput)) {
+        return target + ": is the scenario itself: the report would replace it";
+    }
+    return "";
+}
+
+bool digitsOnly(const std::string& text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<int> descriptorNamed(const std::string& name) {
+    struct stat descriptors {};
+    if (::stat("/dev/fd", &descriptors) != 0) return std::nullopt;
+    std::filesystem::path path(name);
+    // As many links as the system follows in one path.
+    for (int link = 0; link < 40; ++link) {
+        const auto folder = path.has_parent_path() ? path.parent_path() : ".";
+        const std::string last = path.filename().string();
+        struct stat status {};
+        if (digitsOnly(last) && ::stat(folder.c_str(), &status) == 0 &&
+            sameFile(status, descriptors)) {
+            return std::stoi(last);
+        }
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+        std::error_code code;
+        const auto target = std::filesystem::read_symlink(path, code);
+        if (code) return std::nullopt;
+        path = target.is_absolute() ? target : folder / target;
+    }
+    return std::nullopt;
+}
 
 std::string reportTargetFault(const std::string& target, const std::optional<std::string>& input,
                               bool stdinIsInput) {
+    if (const auto descriptor = descriptorNamed(target)) {
+        return descriptorFault(target, *descriptor, input, stdinIsInput);
+    }
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0) {
         if (errno != ENOENT) return unwritable(target, errno);
@@ -103,7 +176,7 @@ std::string reportTargetFault(const std::string& target, const std::optional<std
             return target + ": is a symbolic link to a file that is not there";
         }
         const int error = directoryRefuses(target);
-        return error ? unwritable(target, error) : "";
+        return error ? folderRefuses(target, target, error) : "";
     }
     if (namesTheInput(status, input, stdinIsInput)) {
         return target + ": is the scenario itself: the report would replace it";
@@ -116,8 +189,9 @@ std::string reportTargetFault(const std::string& target, const std::optional<std
     if (::access(target.c_str(), W_OK) != 0) return unwritable(target, errno);
     // A device is written in place: its directory (/dev) takes no temporary file, nor should.
     if (S_ISCHR(status.st_mode)) return "";
-    const int error = directoryRefuses(resolved(target));
-    return error ? unwritable(target, error) : "";
+    const std::string file = resolved(target);
+    const int error = directoryRefuses(file);
+    return error ? folderRefuses(target, file, error) : "";
 }
 
 bool namesStandardOutput(const std::string& target) {
@@ -128,6 +202,10 @@ bool namesStandardOutput(const std::string& target) {
 }
 
 std::string writeReportFile(const std::string& target, const std::string& text) {
+    if (const auto descriptor = descriptorNamed(target)) {
+        const int error = writeAll(*descriptor, text);
+        return error ? unwritable(target, error) : "";
+    }
     struct stat status {};
     const bool device = ::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
     const int error = device ? writeInPlace(target, text) : writeAndRename(resolved(target), text);

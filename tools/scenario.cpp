@@ -144,8 +144,10 @@ std::optional<ExplainOnly> explainOnlyKey(const json& document) {
     if (!document.is_object() || document.contains("apps") || document.contains("events")) {
         return std::nullopt;
     }
-    for (const ExplainOnly known : {ExplainOnly{"pid", "a capture"}, {"windows", "a capture"},
-                                    {"role", "an element tree"}, {"children", "an element tree"}}) {
+    for (const ExplainOnly known : {ExplainOnly{"pid", "a capture"},
+                                    {"windows", "a capture"},
+                                    {"role", "an element tree"},
+                                    {"children", "an element tree"}}) {
         if (document.contains(known.key)) return known;
     }
     return std::nullopt;
@@ -184,13 +186,19 @@ ParsedScenario parseScenario(const json& document) {
     return parsed;
 }
 
+bool isReport(const json& document) {
+    return document.is_object() && document.contains("instances");
+}
+
 ParsedScenario readScenario(const std::string& text) {
     std::string error;
     const std::optional<json> document = parseScenarioText(text, error);
     if (!document) return {{}, error};
     ParsedScenario parsed = parseScenario(*document);
     if (!parsed.error.empty()) {
-        if (const auto known = explainOnlyKey(*document)) {
+        if (isReport(*document)) {
+            parsed.error = "this is a report of a run (it has \"instances\"), not a scenario";
+        } else if (const auto known = explainOnlyKey(*document)) {
             parsed.error = std::string("this looks like ") + known->kind + " (it has \"" +
                            known->key + "\"), not a scenario: run it with --explain";
         }
@@ -214,17 +222,19 @@ void readSeconds(FieldReader& reader, const json& object, const char* key, const
     out = value.get<double>();
 }
 
-std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path) {
+std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path,
+                           bool programRuns) {
     constexpr auto min = std::numeric_limits<Pid>::min();
     constexpr auto max = std::numeric_limits<Pid>::max();
-    auto read = reader.integer(value, path, min, max, "a pid (a whole number)");
+    auto read = reader.integer(value, path, min, max,
+                               "a pid, a whole number from 1 to " + std::to_string(max));
     if (!read) return std::nullopt;
     if (*read <= 0) {
         reader.fail(path, "expected a pid above 0");
         return std::nullopt;
     }
     // The workspace would list it as Tarvello itself, which is never observed.
-    if (*read == sim::kProgramPid) {
+    if (programRuns && *read == sim::kProgramPid) {
         reader.fail(path, "pid " + std::to_string(sim::kProgramPid) + " is Tarvello's own");
         return std::nullopt;
     }

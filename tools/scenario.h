@@ -170,9 +170,14 @@ Source readScenarioStream(std::istream& in, const std::string& name);
 // range.
 std::optional<json> parseScenarioText(const std::string& text, std::string& error);
 
+// A report of a run, which every report's "instances" tells from the files a run reads.
+bool isReport(const json& document);
+
 // The parts of the reader that its source files share.
-// A pid: a whole number that fits a process identifier.
-std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path);
+// A pid: a whole number that fits a process identifier, and not the simulated Tarvello's own
+// where the program runs.
+std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path,
+                           bool programRuns = true);
 // A number of seconds from 0 to kLongestTime.
 void readSeconds(FieldReader& reader, const json& object, const char* key, const std::string& path,
                  double& out);

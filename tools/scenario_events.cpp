@@ -23,9 +23,9 @@ Pid pidOf(FieldReader& reader, const json& value, const std::string& path) {
 
 // A window of an application: its number there.
 int windowNumber(FieldReader& reader, const json& object, const std::string& path) {
-    const auto number =
-        reader.integer(object["window"], member(path, "window"), 0, std::numeric_limits<int>::max(),
-                       "a window number, 0 or more");
+    constexpr int max = std::numeric_limits<int>::max();
+    const auto number = reader.integer(object["window"], member(path, "window"), 0, max,
+                                       "a window number from 0 to " + std::to_string(max));
     return static_cast<int>(number.value_or(0));
 }
 

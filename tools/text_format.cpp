@@ -1,11 +1,11 @@
 #include "text_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 namespace tarvello::simtool {
 
@@ -146,19 +146,40 @@ std::string printable(const std::string& text) {
     return shown;
 }
 
-// A line that fits stays as it is; a longer one keeps its indent on every piece.
+// A line that fits stays as it is; a longer one keeps its indent on every piece, and the spaces
+// between the words of a piece as they were, since a name from a file may hold a run of them.
 std::vector<std::string> wrapped(const std::string& line, std::size_t width) {
     if (characters(line) <= width) return {line};
     const std::string indent = line.substr(0, line.find_first_not_of(' '));
     std::vector<std::string> pieces{indent};
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
+    std::string gap;
+    for (std::size_t at = indent.size(); at < line.size();) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        const std::string word = line.substr(at, end - at);
         std::string& last = pieces.back();
-        const bool fresh = last.size() == indent.size() || last == indent + "  ";
-        if (!fresh && characters(last) + 1 + characters(word) > width) {
+        const bool fresh = at == indent.size();
+        if (!fresh && characters(last) + gap.size() + characters(word) > width) {
             pieces.push_back(indent + "  " + word);
         } else {
-            last += (fresh ? "" : " ") + word;
+            last += (fresh ? "" : gap) + word;
+        }
+        const std::size_t next = std::min(line.find_first_not_of(' ', end), line.size());
+        gap = line.substr(end, next - end);
+        at = next;
+    }
+    return pieces;
+}
+
+std::vector<std::string> listWrapped(const std::string& head, const std::vector<std::string>& items,
+                                     std::size_t width) {
+    std::vector<std::string> pieces{head};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+        std::string& last = pieces.back();
+        if (i > 0 && characters(last) + 1 + characters(item) > width) {
+            pieces.push_back("  " + item);
+        } else {
+            last += (last.empty() ? "" : " ") + item;
         }
     }
     return pieces;

@@ -199,21 +199,27 @@ void Timeline::instanceEnding(int number) {
     helpVisible_ = false;
 }
 
-// The numbers the scenario's named elements hold at the end, a line per application.
+// The numbers the scenario's named elements hold at the end, a line per application. Names
+// and ids are the file's, shown as written: no markup, and a line breaks between elements only.
 void Timeline::end(bool running) {
     line(running ? "end of the run; Tarvello is still running" : "end of the run");
     std::vector<std::string> lines;
     for (const auto& [pid, app] : desktop_.apps()) {
-        std::string held;
+        std::vector<std::string> held;
         for (const std::string& id :
              app.running ? sim::elementIds(pid) : std::vector<std::string>{}) {
             const auto value = sim::value(sim::findElement(pid, id));
-            held +=
-                (held.empty() ? "" : ", ") + id + " " + (value ? decimal(*value) : "(no number)");
+            held.push_back(printable(id) + " " + (value ? decimal(*value) : "(no number)"));
         }
-        if (!held.empty()) lines.push_back(desktop_.appName(pid) + ": " + held);
+        if (held.empty()) continue;
+        for (const auto& piece :
+             listWrapped(printable(desktop_.appName(pid)) + ":", held, kWidth)) {
+            lines.push_back(piece);
+        }
     }
-    if (!lines.empty()) block("values at the end:", lines);
+    if (lines.empty()) return;
+    line("values at the end:");
+    for (const auto& piece : lines) out_ << kIndent << piece << "\n";
 }
 
 // The journal's entries since the last call, in the order they happened, then the menu and

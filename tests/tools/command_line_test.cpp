@@ -343,6 +343,211 @@ TEST(CommandLine, TheReportNeverReplacesTheScenario) {
     EXPECT_EQ(contents(scenario), kPreview);
 }
 
+// A descriptor number this process has not opened, from `from` up.
+int unusedDescriptor(int from) {
+    while (::fcntl(from, F_GETFL) >= 0) ++from;
+    return from;
+}
+
+// A descriptor the shell opened (`2>>log.txt`, `3>>log.txt`) takes the report as it was opened,
+// appending, under every name of it; the file is never replaced.
+TEST(CommandLine, AReportToADescriptorIsWrittenThroughIt) {
+    const Scratch scratch("descriptor");
+    const std::string log = scratch.file("log.txt", "earlier lines\n");
+    const int free = unusedDescriptor(20);
+    const std::string number = std::to_string(free);
+    const std::string link = (scratch.path / "link").string();
+    std::filesystem::create_symlink("/dev/fd/" + number, link);
+    std::vector<std::pair<std::string, int>> names = {
+        {"/dev/stderr", STDERR_FILENO}, {"/dev/fd/" + number, free}, {link, free}};
+#ifdef __linux__
+    names.push_back({"/proc/self/fd/" + number, free});
+#endif
+    for (const auto& [name, descriptor] : names) {
+        SCOPED_TRACE(name);
+        scratch.file("log.txt", "earlier lines\n");
+        const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+        const int saved = ::dup(descriptor);
+        ::dup2(appending, descriptor);
+        ::close(appending);
+        const Output output = simulate({"--quiet", "--report", name, "-"}, kPreview);
+        if (saved >= 0) {
+            ::dup2(saved, descriptor);
+            ::close(saved);
+        } else {
+            ::close(descriptor);
+        }
+        EXPECT_EQ(output.status, 0) << output.err;
+        const std::string text = contents(log);
+        ASSERT_TRUE(text.starts_with("earlier lines\n{")) << text;
+        EXPECT_EQ(nlohmann::json::parse(text.substr(14))["observed"], nlohmann::json::array({812}));
+    }
+
+    // One that cannot take it is refused before the run.
+    const int reading = ::open(log.c_str(), O_RDONLY);
+    ::dup2(reading, free);
+    ::close(reading);
+    const std::string closed = std::to_string(unusedDescriptor(free));
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"/dev/fd/" + number, "descriptor " + number + " is open for reading only"},
+        {"/dev/fd/" + closed, "descriptor " + closed + " is not open"},
+    };
+    for (const auto& [name, why] : refused) {
+        const Output output = simulate({"--report", name, "-"}, kPreview);
+        EXPECT_EQ(output.status, 2);
+        EXPECT_EQ(output.err, name + ": " + why + "\n");
+        EXPECT_EQ(output.out, "");
+    }
+    ::close(free);
+}
+
+// The temporary name beside the report is cut to fit where the report's own name would not
+// leave it room.
+TEST(CommandLine, AReportMayHaveTheLongestNameItsFolderTakes) {
+    const Scratch scratch("long");
+    for (const std::size_t length : {233u, 255u}) {
+        const std::string report = (scratch.path / std::string(length, 'r')).string();
+        for (const char* state : {"new", "replaced"}) {
+            SCOPED_TRACE(std::to_string(length) + " " + state);
+            const Output output = simulate({"--quiet", "--report", report, "-"}, kPreview);
+            EXPECT_EQ(output.status, 0) << output.err;
+            EXPECT_EQ(nlohmann::json::parse(contents(report))["observed"],
+                      nlohmann::json::array({812}));
+        }
+    }
+}
+
+// A file anyone may write, in a folder that takes no new file: the folder is what refuses.
+// Run as root, the check runs in a child that gives root up.
+TEST(CommandLine, AReportItsFolderWillNotReplaceNamesTheFolder) {
+    const Scratch scratch("readonly");
+    const auto folder = scratch.path / "ro";
+    std::filesystem::create_directory(folder);
+    const std::string report = (folder / "r.json").string();
+    std::ofstream(report) << "an old report";
+    ::chmod(report.c_str(), 0666);
+    ::chmod(scratch.path.c_str(), 0755);
+    const std::string expected = report + ": cannot be written: its folder " +
+                                 std::filesystem::canonical(folder).string() +
+                                 " takes no new file (Permission denied)";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::chmod(folder.c_str(), 0555);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+        const std::string fault = reportTargetFault(report, std::nullopt, false);
+        const bool sent =
+            ::write(ends[1], fault.data(), fault.size()) == static_cast<ssize_t>(fault.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string fault;
+    char piece[256];
+    for (ssize_t got; (got = ::read(ends[0], piece, sizeof piece)) > 0;) fault.append(piece, got);
+    ::close(ends[0]);
+    int status = 0;
+    const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(fault, expected);
+}
+
+// Standard input that a stream would read as empty is named with the reason; /dev/stdin that
+// is no file points to -.
+TEST(CommandLine, StandardInputThatCannotBeReadIsNamed) {
+    const Scratch scratch("stdin");
+    const std::string file = scratch.file("s.json", kPreview);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[1]);
+    struct Case {
+        const char* name;
+        int descriptor;  // becomes descriptor 0; -1 closes it
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a directory",
+         ::open(scratch.path.c_str(), O_RDONLY),
+         {"-"},
+         "<stdin>: cannot be read: Is a directory\n"},
+        {"closed", -1, {"--explain", "-"}, "<stdin>: cannot be read: Bad file descriptor\n"},
+        {"open for writing",
+         ::open(file.c_str(), O_WRONLY),
+         {"-"},
+         "<stdin>: cannot be read: Bad file descriptor\n"},
+        {"a pipe by name",
+         ends[0],
+         {"/dev/stdin"},
+         "/dev/stdin: not a regular file: standard input is read with -\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int saved = ::dup(STDIN_FILENO);
+        if (c.descriptor < 0) {
+            ::close(STDIN_FILENO);
+        } else {
+            ::dup2(c.descriptor, STDIN_FILENO);
+            ::close(c.descriptor);
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = simulatorMain(c.arguments, std::cin, out, err);
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+        std::cin.clear();
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+// What goes to standard output is the command's product: lost to a full disk or a closed
+// descriptor, it ends in failure with the reason, as the report does.
+TEST(CommandLine, ATimelineOrExplanationThatCannotBeWrittenFails) {
+    const int closed = unusedDescriptor(20);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* device;  // the output's file, none for a closed descriptor
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {{"-"},
+         nullptr,
+         "-: the timeline cannot be written to standard output: Bad file "
+         "descriptor\n"},
+        {{"--explain", "-", "--json"},
+         nullptr,
+         "-: the explanation cannot be written to "
+         "standard output: Bad file descriptor\n"},
+    };
+#ifdef __linux__
+    cases.push_back({{"-"},
+                     "/dev/full",
+                     "-: the timeline cannot be written to standard output: "
+                     "No space left on device\n"});
+    cases.push_back({{"--explain", "-"},
+                     "/dev/full",
+                     "-: the explanation cannot be written to "
+                     "standard output: No space left on "
+                     "device\n"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + (c.device ? c.device : "closed"));
+        const int descriptor = c.device ? ::open(c.device, O_WRONLY) : closed;
+        DescriptorBuffer buffer(descriptor);
+        std::ostream product(&buffer);
+        std::istringstream in(kPreview);
+        std::ostringstream err;
+        EXPECT_EQ(simulatorMain(c.arguments, in, product, err), 1);
+        EXPECT_EQ(err.str(), c.message);
+        if (c.device) ::close(descriptor);
+    }
+}
+
 TEST(CommandLine, WithoutAScenarioItPlaysTheTour) {
     const Output output = simulate({});
     EXPECT_EQ(output.status, 0);

@@ -196,11 +196,11 @@ TEST(Explain, TheJsonTellsTheWindowsTheSearchAndTheErrorCodes) {
         {"an application without windows", {{"windows", kNone}}, "/windows", kNone},
         {"a window that is no file dialog, with a sheet",
          {{"windows", {window({{"id", "plain"}}, sheet)}}},
-         "/windows",
-         {{{"path", "plain"},
-           {"candidate", false},
-           {"reason", "no-file-dialog"},
-           {"sheets", {"sheet"}}}}},
+         "/windows/0",
+         {{"path", "plain"},
+          {"candidate", false},
+          {"reason", "no-file-dialog"},
+          {"sheets", {"sheet"}}}},
         {"a dialog",
          {{"windows", {dialog(browser())}}},
          "/windows/0",
@@ -236,7 +236,8 @@ TEST(Explain, TheJsonTellsTheWindowsTheSearchAndTheErrorCodes) {
         const Output output = explainInput(row.application.dump(), true);
         ASSERT_EQ(output.status, 0) << output.err;
         const json application = json::parse(output.out)["applications"][0];
-        EXPECT_EQ(application.at(json::json_pointer(row.pointer)), row.expected) << application;
+        EXPECT_EQ(only(application.at(json::json_pointer(row.pointer)), row.expected), row.expected)
+            << application;
     }
 }
 
@@ -335,7 +336,8 @@ TEST(Explain, AnElementListedManyTimesIsToldOnce) {
         const std::string child = level == 6 ? "browser" : "g" + std::to_string(level + 1);
         json children = json::array({content});
         for (int i = 0; i < 15; ++i) children.push_back("#" + child);
-        content = {{"id", "g" + std::to_string(level)}, {"role", "AXGroup"}, {"children", children}};
+        content = {
+            {"id", "g" + std::to_string(level)}, {"role", "AXGroup"}, {"children", children}};
     }
     for (const bool asJson : {false, true}) {
         SCOPED_TRACE(asJson ? "json" : "words");
@@ -348,7 +350,7 @@ TEST(Explain, AnElementListedManyTimesIsToldOnce) {
 
 TEST(Explain, ReadsAWindowOrAScenarioAsWellAsACapture) {
     const json single = window({{"identifier", "save-panel"}}, browser());
-    json scenario = json::parse(R"({
+    json scenario = json::parse(R"({"permission": true,
       "apps": [{"pid": 77, "name": "TextEdit", "windows": [{"role": "AXWindow"}]}],
       "events": [{"at": 1, "sheet": {"pid": 77, "window": 0, "sheet": {"role": "AXSheet"}}}]})");
     scenario["events"][0]["sheet"]["sheet"]["children"] = {browser()};
@@ -382,6 +384,11 @@ TEST(Explain, AFileThatDescribesNoDesktopExitsWithStatusTwo) {
         {"{}",
          "<stdin>: an empty object: expected a capture, a window's element tree or a "
          "scenario\n"},
+        {R"({"apps": [{"pid": 5}], "events": [{"at": 1, "terminate": 5}]})",
+         "<stdin>: no application is running at the end of the scenario: nothing to fix\n"},
+        {R"({"defaults": {}, "instances": [], "loginItem": {"calls": [], "status": 0}})",
+         "<stdin>: this is a report of a run (it has \"instances\"), not a capture, a window's "
+         "element tree or a scenario\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.input);
@@ -398,6 +405,108 @@ TEST(Explain, AFileThatDescribesNoDesktopExitsWithStatusTwo) {
              {"--json"}, {"--explain"}, {"--explain", "a.json", "b.json"}}) {
         std::ostringstream usageOut, usageErr;
         EXPECT_EQ(simulatorMain(misuse, in, usageOut, usageErr), 2) << misuse[0];
+    }
+}
+
+// No Tarvello runs, so the simulated Tarvello's own pid is as good as any other.
+TEST(Explain, ACaptureMayHaveAnyPid) {
+    const json capture = {{"pid", 4242}, {"windows", {dialog(browser())}}};
+    const Output output = explainInput(capture.dump(), true);
+    ASSERT_EQ(output.status, 0) << output.err;
+    const json application = json::parse(output.out)["applications"][0];
+    EXPECT_EQ(application["pid"], 4242);
+    EXPECT_EQ(application["candidates"][0]["decision"], "written");
+}
+
+// Never granted or withdrawn, the permission is missing the same way: every request is refused
+// and nothing is written.
+TEST(Explain, WithoutThePermissionEveryRequestIsRefused) {
+    json never = {{"permission", false},
+                  {"apps", {{{"pid", 431}, {"windows", {dialog(browser())}}}}}};
+    json withdrawn = never;
+    withdrawn["permission"] = true;
+    withdrawn["events"] = {{{"at", 1}, {"permission", false}}};
+    const Output told = explainInput(never.dump(), false);
+    EXPECT_EQ(told.status, 0) << told.err;
+    EXPECT_TRUE(told.out.starts_with(
+        "Tarvello does not hold the accessibility permission at the end of the scenario: the "
+        "system refuses each of its requests (-25211 API disabled).\n"))
+        << told.out;
+    EXPECT_EQ(explainInput(withdrawn.dump(), false).out, told.out);
+    for (const json& scenario : {never, withdrawn}) {
+        const json application =
+            json::parse(explainInput(scenario.dump(), true).out)["applications"][0];
+        EXPECT_EQ(application["windowsRead"], -25211);
+        for (const json& request : application["requestList"]) {
+            EXPECT_NE(request["operation"], "setAttributeValue");
+        }
+    }
+}
+
+// A read that fails is told with its code where it changes the story, in words and as JSON;
+// an element that lacks an attribute is no failure.
+TEST(Explain, AFailedReadIsToldWithItsCode) {
+    json destroyed = window({{"id", "w"}}, browser());
+    destroyed["errors"] = {{"destroyed", true}};
+    json areaFails = browser();
+    areaFails["children"][0]["errors"] = {{"AXHorizontalScrollBar", -25204},
+                                          {"AXChildren", -25204}};
+    json valueTimesOut = browser();
+    valueTimesOut["children"][0]["children"][0]["errors"] = {{"AXValue", -25204}};
+    struct Row {
+        const char* name;
+        json application;
+        std::string line;     // in the words
+        const char* pointer;  // into the one application's explanation
+        json expected;
+    };
+    const json kRoleFailed = {{{"element", "w"}, {"attribute", "AXRole"}, {"result", -25202}}};
+    const Row rows[] = {
+        {"a destroyed window",
+         {{"windows", {destroyed}}},
+         "  Window w: not known to be a file dialog, since these reads failed: \"AXRole\" of w "
+         "(-25202 invalid element), \"AXIdentifier\" of w (-25202 invalid element), "
+         "\"AXSubrole\" of w (-25202 invalid element).\n"
+         "    These reads failed: \"AXChildren\" of w (-25202 invalid element).\n",
+         "/windows/0/failedReads/0",
+         kRoleFailed[0]},
+        {"windows of the wrong kind",
+         {{"windows", kNone}, {"errors", {{"AXWindows", "wrongType"}}}},
+         "  Its windows (\"AXWindows\") read as a string, not a list of windows: nothing to look "
+         "at.\n",
+         "/windowsValue",
+         "string"},
+        {"an application without windows",
+         {{"windows", kNone}},
+         "  It has no windows.\n",
+         "/windowsValue",
+         "list"},
+        {"a scroll area whose reads fail",
+         {{"windows", {dialog(areaFails)}}},
+         "    These reads failed: \"AXHorizontalScrollBar\" of area (-25204 cannot complete), "
+         "\"AXChildren\" of area (-25204 cannot complete).\n",
+         "/candidates/0/failedReads/1",
+         {{"element", "area"}, {"attribute", "AXChildren"}, {"result", -25204}}},
+        {"a value that times out",
+         {{"windows", {dialog(valueTimesOut)}}},
+         "    Its value (\"AXValue\") could not be read (-25204 cannot complete): nothing "
+         "written.\n",
+         "/candidates/0/decision",
+         "no-value"},
+        {"a window without identifier or subrole",
+         {{"windows", {window({{"id", "plain"}}, browser())}}},
+         "  Window plain: not a file dialog: its role is not",
+         "/windows/0/failedReads",
+         kNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Output words = explainInput(row.application.dump(), false);
+        ASSERT_EQ(words.status, 0) << words.err;
+        EXPECT_NE(words.out.find(row.line), std::string::npos) << words.out;
+        const json application =
+            json::parse(explainInput(row.application.dump(), true).out)["applications"][0];
+        EXPECT_EQ(application.at(json::json_pointer(row.pointer)), row.expected) << application;
     }
 }
 

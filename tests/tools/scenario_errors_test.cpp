@@ -85,7 +85,8 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {R"({"bundle": {"path": ""}})", "bundle.path: expected a path"},
         {R"({"apps": {}})", "apps: expected an array"},
         {R"({"apps": [{"name": "TextEdit"}]})", "apps[0].pid: missing"},
-        {R"({"apps": [{"pid": 3000000000}]})", "apps[0].pid: expected a pid (a whole number)"},
+        {R"({"apps": [{"pid": 3000000000}]})",
+         "apps[0].pid: expected a pid, a whole number from 1 to 2147483647"},
         {R"({"apps": [{"pid": 431}, {"pid": 431}]})", "apps[1].pid: pid 431 is also apps[0]"},
         // A fault before the events in the format wins, wherever the file puts it.
         {R"({"events": [{"at": -1, "activate": 431}], "apps": [{"name": "TextEdit"}]})",
@@ -133,7 +134,9 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
                     kSheet + "}}"),
          "events[1].sheet.window: window 0 of app 431 is closed by events[0].close"},
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": -1}})"),
-         "events[0].close.window: expected a window number, 0 or more"},
+         "events[0].close.window: expected a window number from 0 to 2147483647"},
+        {withEvents(R"({"at": 1, "close": {"pid": 431, "window": 2147483648}})"),
+         "events[0].close.window: expected a window number from 0 to 2147483647"},
         {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0}})"),
          "events[0].sheet.sheet: missing"},
         {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0, "sheet": "#nope"}})"),
@@ -147,7 +150,7 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
                     R"(, "notify": ["AXSheetCreated", "AXFocusedWindowChanged"]}})"),
          R"(events[0].sheet.notify[1]: expected "AXWindowCreated" or "AXSheetCreated")"},
         {withEvents(R"({"at": 1, "vanish": "431"})"),
-         "events[0].vanish: expected a pid (a whole number)"},
+         "events[0].vanish: expected a pid, a whole number from 1 to 2147483647"},
         {withEvents(R"({"at": 1, "vanish": 431}, {"at": 2, "vanish": 431})"),
          "events[1].vanish: no app 431 is running"},
         {withEvents(R"({"at": 1, "unresponsive": {"pid": 431}})"),
@@ -215,8 +218,8 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {R"({"defaults": {"k": ")" + kLong + R"("}})", "defaults.k: longer than 4096 bytes"},
         {R"({"bundle": {"path": "/T.app", "info": {"CFBundleName": ")" + kLong + R"("}}})",
          "bundle.info.CFBundleName: longer than 4096 bytes"},
-        {withEvents(R"({"at": 1, "grow": {"pid": 431, "id": "doc", "children": [{"id": ")" +
-                    kLong + R"("}]}})"),
+        {withEvents(R"({"at": 1, "grow": {"pid": 431, "id": "doc", "children": [{"id": ")" + kLong +
+                    R"("}]}})"),
          "events[0].grow.children[0].id: longer than 4096 bytes"},
         {withEvents(R"({"at": 1, "set": {"id": ")" + kLong + R"(", "value": 1}})"),
          "events[0].set.id: longer than 4096 bytes"},
@@ -229,6 +232,9 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "this looks like an element tree (it has \"role\"), not a scenario: run it with "
          "--explain"},
         {R"({"apps": [], "pid": 431})", "pid: unknown key"},
+        // A report shares "defaults" and "loginItem" with a scenario; "instances" tells it.
+        {R"({"defaults": {}, "instances": [], "loginItem": {"calls": [], "status": 0}})",
+         "this is a report of a run (it has \"instances\"), not a scenario"},
         // A key is shown cut, not repeated in full.
         {"{\"" + kLong + "\": 1}", std::string(sim::kShownKeyBytes, 'x') + "…: unknown key"},
         {"{\"defaults\": {\"" + kLong + "\": 1, \"" + kLong + "\": 2}}",
@@ -250,8 +256,8 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
 
 // The deepest tree the limit lets events build closes with its window.
 TEST(ScenarioErrors, TheDeepestTreeEventsMayBuildCloses) {
-    const Refusal run = runFromStdin(withEvents(
-        growEvents(255) + R"(, {"at": 2, "close": {"pid": 431, "window": 0}})"));
+    const Refusal run = runFromStdin(
+        withEvents(growEvents(255) + R"(, {"at": 2, "close": {"pid": 431, "window": 0}})"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 }

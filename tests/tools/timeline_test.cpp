@@ -214,6 +214,29 @@ TEST(Timeline, BoldIsBoldOrPlainAndSymbolsHaveNames) {
               "(app icon) Tarvello (warning sign) Permission needed [Open Settings]");
 }
 
+// Names and ids are the file's: no markup, no spaces taken out, a long line broken between
+// elements; a text of the program that holds one keeps its spaces too.
+TEST(Timeline, NamesFromTheFileShowAsWritten) {
+    const std::string text = timelineOf(R"({
+      "bundle": {"path": "/Applications/Tarvello.app",
+                 "info": {"CFBundleShortVersionString": "2.0   beta", "CFBundleVersion": "7"}},
+      "apps": [{"pid": 5, "name": "Fast**Draw**", "windows": [{"role": "AXWindow", "children": [
+        {"id": "a**b**", "role": "AXScrollBar", "value": 0},
+        {"id": "x   y", "role": "AXScrollBar", "value": 0.5},
+        {"id": "a-long-id-that-takes-up-a-good-part-of-a-line-by-itself", "role": "AXScrollBar"},
+        {"id": "another-long-id-that-takes-up-a-good-part-of-a-line", "role": "AXScrollBar"}
+      ]}]}],
+      "until": 1})");
+    expectLines(text,
+                {"    1.000  values at the end:\n"
+                 "             Fast**Draw** (5): a**b** 0,\n"
+                 "               a-long-id-that-takes-up-a-good-part-of-a-line-by-itself (no "
+                 "number),\n"
+                 "               another-long-id-that-takes-up-a-good-part-of-a-line (no number), "
+                 "x   y 0.5\n",
+                 "Version 2.0   beta (7)"});
+}
+
 // A name from a file can hold anything: the timeline shows it escaped, so it neither breaks a
 // line nor reaches the terminal as a command.
 TEST(Timeline, ControlCharactersInNamesAreShownEscaped) {
@@ -265,6 +288,8 @@ TEST(TextFormat, LongLinesWrapAtSpacesAndKeepTheirIndent) {
     EXPECT_EQ(wrapped("  ▸ one two three four", 12),
               (std::vector<std::string>{"  ▸ one two", "    three", "    four"}));
     EXPECT_EQ(wrapped("unbreakable-word", 4), std::vector<std::string>{"unbreakable-word"});
+    EXPECT_EQ(wrapped("  one   two    three", 14),
+              (std::vector<std::string>{"  one   two", "    three"}));
 }
 
 TEST(TextFormat, NumbersAndCommandsReadBack) {
