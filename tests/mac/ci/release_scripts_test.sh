@@ -113,11 +113,15 @@ if notarize Accepted "$scratch/Tarvello.dmg" "${api_key[@]}" SUBMIT=1 ANSWER=non
 fi
 expect_lacks "no answer" "notarytool log" "$scratch/calls"
 
-# The cask: the running app is quit before an upgrade, and the values go in literally.
+# The cask: the running app is ended by SIGTERM before an upgrade, never by a quit Apple event,
+# the zap removes its settings and saved window state, and the values go in literally.
 (cd "$source_dir" && scripts/ci/make-cask 1.2.0 "https://x.org/a&b|c.dmg" "$scratch/Tarvello.dmg" \
     org.tarvello.app https://tarvello.org "$scratch/tarvello.rb" >/dev/null) || fail "make-cask failed"
-expect_contains "cask" 'uninstall quit: "org.tarvello.app"' "$scratch/tarvello.rb"
-expect_contains "cask" 'zap trash: "~/Library/Preferences/org.tarvello.app.plist"' "$scratch/tarvello.rb"
+expect_contains "cask" 'uninstall signal: [["TERM", "org.tarvello.app"]]' "$scratch/tarvello.rb"
+expect_lacks "cask" 'quit:' "$scratch/tarvello.rb"
+expect_contains "cask" '"~/Library/Preferences/org.tarvello.app.plist",' "$scratch/tarvello.rb"
+expect_contains "cask" '"~/Library/Saved Application State/org.tarvello.app.savedState",' \
+    "$scratch/tarvello.rb"
 expect_contains "cask" 'url "https://x.org/a&b|c.dmg"' "$scratch/tarvello.rb"
 
 finish
