@@ -36,7 +36,8 @@ class SpawnSettings {
     // Dispositions and the signal mask outlive exec: this process ignores SIGTERM so that its
     // quit handler sees it, and a child must not inherit that, nor a blocked signal. Every
     // catchable signal goes back to its default and none is blocked. Only the standard streams
-    // are handed on, as NSTask does; a closed one stays closed.
+    // are handed on, so no other descriptor of this process stays open in the child; a closed
+    // one stays closed.
     bool prepare() {
         if (!attributesReady_ || !actionsReady_) return false;
         sigset_t defaults;
@@ -120,7 +121,7 @@ bool launchProcess(const std::string& executablePath, const std::vector<std::str
         return text.find('\0') != std::string::npos;
     };
     if (executablePath.empty() || cutShort(executablePath)) return false;
-    // The program path first, as NSTask gives it; posix_spawn changes none of the strings.
+    // The program path first, as a shell gives it; posix_spawn changes none of the strings.
     std::vector<char*> argv{const_cast<char*>(executablePath.c_str())};
     for (const std::string& argument : arguments) {
         if (cutShort(argument)) return false;
