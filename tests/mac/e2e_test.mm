@@ -162,7 +162,7 @@ TEST(Permission, IsHeldByThisProcess) {
     EXPECT_TRUE(AXIsProcessTrusted());
 }
 
-// The panels build their accessibility tree only for a client that says it is one.
+// The panels may build their accessibility tree only for a client that says it is one.
 void exposeTree(pid_t pid) {
     AXUIElementRef app = AXUIElementCreateApplication(pid);
     AXUIElementSetAttributeValue(app, CFSTR("AXManualAccessibility"), kCFBooleanTrue);
