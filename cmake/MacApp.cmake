@@ -81,6 +81,8 @@ set(CPACK_PACKAGE_VENDOR "The Tarvello developers")
 set(CPACK_PACKAGE_FILE_NAME "Tarvello-${PROJECT_VERSION}")
 set(CPACK_DMG_VOLUME_NAME Tarvello)
 set(CPACK_DMG_FORMAT UDZO)
+# APFS, which every supported macOS mounts; HFS+ images are reported unreliable on macOS 15.
+set(CPACK_DMG_FILESYSTEM APFS)
 # hdiutil's "Resource busy" comes and goes on build machines; the wrapper tries again.
 set(CPACK_COMMAND_HDIUTIL ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hdiutil-retry)
 include(CPack)

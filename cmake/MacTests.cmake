@@ -55,6 +55,7 @@ set_source_files_properties(${TARVELLO_CONTRACT_STRINGS} ${TARVELLO_CONTRACT_PLU
     MACOSX_PACKAGE_LOCATION Resources/en.lproj)
 add_executable(tarvello_contract ${TARVELLO_CONTRACT_SOURCES}
     tests/platform_contract/contract_support_mac.mm tests/platform_contract/contract_main_mac.mm
+    tests/platform_contract/process_launch_mac.mm
     ${TARVELLO_CONTRACT_STRINGS} ${TARVELLO_CONTRACT_PLURALS})
 tarvello_test_bundle(tarvello_contract tarvello_contract "Tarvello Contract"
     ${TARVELLO_BUNDLE_ID}.contract true ${TARVELLO_CONTRACT_STRINGS} ${TARVELLO_CONTRACT_PLURALS})

@@ -40,10 +40,11 @@ void HelpWindow::show(const std::shared_ptr<Model>& model) {
         window = std::move(created);
     }
     // A menu-bar application has no window of its own in front: activate first, so the window
-    // comes up in front of the other applications' windows, and order it front even when the
-    // system lets no activation through.
+    // comes up in front of the other applications' windows, and order it front regardless as
+    // well, for when the system lets no activation through.
     platform::activateApplication();
     window->makeKeyAndOrderFront();
+    window->orderFrontRegardless();
 }
 
 }  // namespace tarvello

@@ -9,6 +9,18 @@ double menuIconOpacity(AppStatus status) {
     return status == AppStatus::working ? 1.0 : 0.4;
 }
 
+ui::Text menuIconLabel(AppStatus status) {
+    switch (status) {
+        case AppStatus::working:
+            break;
+        case AppStatus::permissionNeeded:
+            return ui::localized("Tarvello, permission needed");
+        case AppStatus::switchedOff:
+            return ui::localized("Tarvello, switched off");
+    }
+    return ui::localized("Tarvello");
+}
+
 std::vector<platform::MainMenu> mainMenu() {
     using platform::StandardAction;
     using ui::localized;
@@ -33,9 +45,9 @@ const std::shared_ptr<Model>& TarvelloApp::model() {
 
 platform::MenuBarExtra TarvelloApp::body() {
     const std::shared_ptr<Model>& model = this->model();
-    return platform::MenuBarExtra{
-        ui::image("MenuIcon").opacity(menuIconOpacity(model->currentStatus())),
-        MenuContent(model).body()};
+    const AppStatus status = model->currentStatus();
+    return platform::MenuBarExtra{ui::image("MenuIcon").opacity(menuIconOpacity(status)),
+                                  MenuContent(model).body(), menuIconLabel(status)};
 }
 
 }  // namespace tarvello

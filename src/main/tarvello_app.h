@@ -28,5 +28,7 @@ std::vector<platform::MainMenu> mainMenu();
 
 // Full strength while working, dimmed otherwise; no other level.
 double menuIconOpacity(AppStatus status);
+// What VoiceOver reads for the icon: the name, and while dimmed, why.
+ui::Text menuIconLabel(AppStatus status);
 
 }  // namespace tarvello

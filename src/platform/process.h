@@ -33,7 +33,10 @@ void flushStandardOutput();
 inline constexpr const char* kRelaunchShell = "/bin/sh";
 inline constexpr const char* kRelaunchShellLine = "sleep 1; /usr/bin/open \"$0\" --args $1";
 
-// NSTask: starts the executable with the arguments without waiting; false when it cannot start.
+// Starts the executable with the arguments (the program path first) without waiting; false
+// when it cannot start. The process gets every signal at its default disposition with none
+// blocked, whatever this process ignores or blocks, and the standard streams but no other
+// descriptor; it is collected when it ends.
 bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments);
 
 // [NSApp terminate:nil]: the application ends in the ordinary way.

@@ -38,6 +38,8 @@ struct MenuBarExtra {
     // The menu: a vstack of rows in order (nested stacks flattened). A text is an inert row,
     // a button an item, a toggle an item with a check mark while on, a divider a separator.
     ui::View content;
+    // What VoiceOver reads for the icon, which shows no text of its own.
+    ui::Text accessibilityLabel;
 };
 
 // What a main-menu item sends up the responder chain (terminate:, copy:, selectAll:,
@@ -115,6 +117,9 @@ class Window {
     void setContentView(std::function<ui::View()> root, ui::Observe observe);
     void center();
     void makeKeyAndOrderFront();
+    // In front of every other application's windows even while this application is not active,
+    // as when the system refuses to activate it; it does not make the window key.
+    void orderFrontRegardless();
     bool isVisible() const;
 
     struct Impl;

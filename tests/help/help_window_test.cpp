@@ -12,10 +12,10 @@ TEST_F(HelpWindowTest, TheFirstShowCreatesCentresActivatesAndShowsInThatOrder) {
     startRendered(true);
     HelpWindow::shared().show(model());
     EXPECT_EQ(sim::uiCalls(),
-              (std::vector<std::string>{"create 520x700 style 15 backing 2 nodefer",
-                                        "setTitle Tarvello Help", "setReleasedWhenClosed no",
-                                        "setContentMinSize 440x400", "setContentView", "center",
-                                        "activate", "makeKeyAndOrderFront"}));
+              (std::vector<std::string>{
+                  "create 520x700 style 15 backing 2 nodefer", "setTitle Tarvello Help",
+                  "setReleasedWhenClosed no", "setContentMinSize 440x400", "setContentView",
+                  "center", "activate", "makeKeyAndOrderFront", "orderFrontRegardless"}));
     const auto& window = *sim::windows().front();
     EXPECT_EQ(window.contentRect.origin.x, 0);
     EXPECT_EQ(window.contentRect.origin.y, 0);
@@ -37,9 +37,10 @@ TEST_F(HelpWindowTest, ShowingAgainOnlyBringsTheOneWindowBackAndActivates) {
     HelpWindow::shared().show(model());
     HelpWindow::shared().show(model());
     ASSERT_EQ(sim::windows().size(), 1u);
-    EXPECT_EQ(sim::uiCalls().size(), 10u);
-    EXPECT_EQ(sim::uiCalls()[8], "activate");
-    EXPECT_EQ(sim::uiCalls()[9], "makeKeyAndOrderFront");
+    EXPECT_EQ(sim::uiCalls().size(), 12u);
+    EXPECT_EQ(sim::uiCalls()[9], "activate");
+    EXPECT_EQ(sim::uiCalls()[10], "makeKeyAndOrderFront");
+    EXPECT_EQ(sim::uiCalls()[11], "orderFrontRegardless");
 
     auto& window = *sim::windows().front();
     sim::closeOwnWindow(window);

@@ -1,6 +1,11 @@
 // End to end on a real Mac, with the accessibility permission: the dialog fix on a real Save
-// sheet and Open panel, the whole app fixing a sheet that scrolls back, and a clean quit.
+// sheet and Open panel, a sheet that scrolls back staying unfixed without Tarvello, the whole
+// app, started through Launch Services on its own grant, fixing that sheet, and a clean quit.
 // Without the permission each case ends at once with what the grant step logged.
+// The cases print what the job's log needs to settle what is still unknown about the runners:
+// whether the panels' tree is there before any client asks for it, whether another process may
+// set the browser's scroll bar, which settings put the panels in column view, and whether an
+// application started through Launch Services holds its own grant.
 
 #import <AppKit/AppKit.h>
 #import <ApplicationServices/ApplicationServices.h>
@@ -9,6 +14,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,17 +136,17 @@ std::string makeDeepFolder() {
     return path;
 }
 
+std::string grantLog() {
+    const char* log = std::getenv("TARVELLO_GRANT_DIAGNOSTICS");
+    if (!log) return "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";
+    std::ifstream in(log);
+    return std::string("The grant step's log (") + log + "):\n" +
+           std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void requirePermission() {
     if (AXIsProcessTrusted()) return;
-    std::string why = "this test process lacks the accessibility permission.\n";
-    if (const char* log = std::getenv("TARVELLO_GRANT_DIAGNOSTICS")) {
-        std::ifstream in(log);
-        why += std::string("The grant step's log (") + log + "):\n" +
-               std::string(std::istreambuf_iterator<char>(in), {});
-    } else {
-        why += "TARVELLO_GRANT_DIAGNOSTICS names no grant log; the grant step did not run.";
-    }
-    FAIL() << why;
+    FAIL() << "this test process lacks the accessibility permission.\n" << grantLog();
 }
 
 // A fatal failure in SetUp skips the case's body, so a missing permission costs no timeouts.
@@ -156,7 +162,7 @@ TEST(Permission, IsHeldByThisProcess) {
     EXPECT_TRUE(AXIsProcessTrusted());
 }
 
-// The panels build their accessibility tree only for a client that says it is one.
+// The panels may build their accessibility tree only for a client that says it is one.
 void exposeTree(pid_t pid) {
     AXUIElementRef app = AXUIElementCreateApplication(pid);
     AXUIElementSetAttributeValue(app, CFSTR("AXManualAccessibility"), kCFBooleanTrue);
@@ -243,8 +249,10 @@ std::vector<Browser> waitForBrowsers(pid_t pid, std::size_t count, double timeou
 
 std::string viewModeSettings() {
     std::string out;
-    for (NSString* key in
-         @[ @"NSNavPanelFileListModeForOpenMode2", @"NSNavPanelFileListModeForSaveMode2" ]) {
+    for (NSString* key in @[
+             @"NSNavPanelFileListModeForOpenMode2", @"NSNavPanelFileListModeForSaveMode2",
+             @"NSNavPanelExpandedStateForSaveMode", @"NSNavPanelExpandedStateForSaveMode2"
+         ]) {
         id value = CFBridgingRelease(
             CFPreferencesCopyValue((__bridge CFStringRef)key, kCFPreferencesAnyApplication,
                                    kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
@@ -272,20 +280,41 @@ void saveTree(pid_t pid, const std::string& name) {
 
 constexpr double kStartTimeout = 30.0;
 
+// Whether another process may set the value, as the application reports it.
+bool settable(const Element& element, CFStringRef attribute) {
+    Boolean answer = false;
+    const AXError error = AXUIElementIsAttributeSettable(
+        reinterpret_cast<AXUIElementRef>(element.get()), attribute, &answer);
+    return error == kAXErrorSuccess && answer;
+}
+
+// The dialog fix as the test process calls it. The panels' tree may be built only for a client
+// that says it is one, so the browsers are counted before any attribute says so, and the test
+// then says so itself: this case is about the fix, the app's case about what Tarvello finds.
 TEST_F(FixDialogs, ScrollsASaveSheetAndAnOpenPanelRightThenFindsNothingToDo) {
     Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE), {makeDeepFolder()});
     ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
     ASSERT_TRUE(host.waitForOutput("open-panel shown", kStartTimeout)) << host.output();
+    const auto asked = Clock::now();
+    const std::size_t unasked = waitForBrowsers(host.pid(), 2, 5.0).size();
+    std::printf("browsers before any accessibility attribute was set: %zu (after %.1f s)\n",
+                unasked, secondsSince(asked));
+    RecordProperty("browsers_before_attributes", std::to_string(unasked));
     exposeTree(host.pid());
     std::vector<Browser> browsers = waitForBrowsers(host.pid(), 2, 20.0);
     saveTree(host.pid(), "save-sheet-and-open-panel");
+    std::printf("view settings: %s\n", viewModeSettings().c_str());
     ASSERT_EQ(browsers.size(), 2u) << "browsers found in the host's panels";
     EXPECT_NE(browsers[0].inSheet, browsers[1].inSheet) << "one sheet and one window expected";
 
     for (const Browser& browser : browsers) {
+        const char* where = browser.inSheet ? "sheet" : "window";
         EXPECT_EQ(browser.identifier, "ColumnView")
             << "the panel is not in column view; " << viewModeSettings();
         ASSERT_TRUE(browser.scrollBar) << "a browser without a horizontal scroll bar";
+        std::printf("%s: browser %s, scroll bar value %s settable\n", where,
+                    browser.identifier.c_str(),
+                    settable(browser.scrollBar, kAXValueAttribute) ? "reported" : "not reported");
         ASSERT_EQ(platform::setAttributeValue(browser.scrollBar, "AXValue", 0.0),
                   platform::kAXErrorSuccess);
         EXPECT_TRUE(
@@ -300,12 +329,32 @@ TEST_F(FixDialogs, ScrollsASaveSheetAndAnOpenPanelRightThenFindsNothingToDo) {
     EXPECT_FALSE(fixDialogs(host.pid())) << "a second call found something to scroll";
 }
 
-// Tarvello's own record in its own defaults domain: the help window is not to open.
-void markHelpShown() {
-    NSString* identifier = [NSBundle bundleWithPath:@TARVELLO_APP_BUNDLE].bundleIdentifier;
+NSString* tarvelloIdentifier() {
+    return [NSBundle bundleWithPath:@TARVELLO_APP_BUNDLE].bundleIdentifier;
+}
+
+// Tarvello's own records in its own defaults domain: the help window is not to open, and the
+// fixer is on as at a first start.
+void prepareSettings() {
+    NSString* identifier = tarvelloIdentifier();
     ASSERT_TRUE(identifier);
     CFPreferencesSetAppValue(CFSTR("helpShown"), kCFBooleanTrue, (__bridge CFStringRef)identifier);
+    CFPreferencesSetAppValue(CFSTR("enabled"), nullptr, (__bridge CFStringRef)identifier);
     CFPreferencesAppSynchronize((__bridge CFStringRef)identifier);
+}
+
+// The pids of the Tarvello instances running now.
+std::vector<pid_t> runningTarvellos() {
+    std::vector<pid_t> pids;
+    for (NSRunningApplication* app in
+         [NSRunningApplication runningApplicationsWithBundleIdentifier:tarvelloIdentifier()]) {
+        if (!app.terminated) pids.push_back(app.processIdentifier);
+    }
+    return pids;
+}
+
+bool ended(pid_t pid) {
+    return kill(pid, 0) == -1 && errno == ESRCH;
 }
 
 // Crash reports of Tarvello written since the given time.
@@ -328,15 +377,75 @@ std::vector<std::string> crashReportsSince(NSDate* start) {
     return reports;
 }
 
-void quitCleanly(Child& tarvello, NSDate* started) {
-    ASSERT_TRUE(tarvello.running()) << "Tarvello ended by itself:\n" << tarvello.output();
-    ASSERT_TRUE(tarvello.quit(15.0)) << "Tarvello did not quit";
-    EXPECT_TRUE(tarvello.exitedCleanly());
+void expectNoCrashReportSince(NSDate* started) {
     // The system writes a report a moment after a crash.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const std::vector<std::string> reports = crashReportsSince(started);
     EXPECT_TRUE(reports.empty()) << "crash report: " << reports.front();
 }
+
+void quitCleanly(Child& tarvello, NSDate* started) {
+    ASSERT_TRUE(tarvello.running()) << "Tarvello ended by itself:\n" << tarvello.output();
+    ASSERT_TRUE(tarvello.quit(15.0)) << "Tarvello did not quit";
+    EXPECT_TRUE(tarvello.exitedCleanly());
+    expectNoCrashReportSince(started);
+}
+
+// Tarvello opened through Launch Services, as the Finder or a login item opens it: then it is
+// its own responsible process, judged on its own grant, not on that of whoever started the
+// test. It is no child of this process, so its standard output goes to a file, and its exit
+// status is not known here.
+class OpenedTarvello {
+  public:
+    explicit OpenedTarvello(const std::vector<std::string>& arguments)
+        : log_(toStdString(NSTemporaryDirectory()) + "tarvello-e2e-opened-" +
+               std::to_string(getpid())) {
+        removeLogs();
+        // Two files: two descriptors on one file would write over each other.
+        std::vector<std::string> command = {"-g", "--stdout", log_ + ".out", "--stderr",
+                                            log_ + ".err"};
+        command.insert(command.end(), {TARVELLO_APP_BUNDLE, "--args"});
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        Child open("/usr/bin/open", command);
+        EXPECT_TRUE(waitUntil([&] { return !open.running(); }, 30.0)) << "open(1) hangs";
+        EXPECT_TRUE(open.exitedCleanly()) << "open(1) failed: " << open.output();
+        waitUntil(
+            [&] {
+                const std::vector<pid_t> pids = runningTarvellos();
+                if (pids.size() == 1) pid_ = pids.front();
+                return pid_ != 0;
+            },
+            10.0);
+        EXPECT_NE(pid_, 0) << "Launch Services started no Tarvello";
+    }
+    ~OpenedTarvello() {
+        if (pid_ != 0 && !ended(pid_)) kill(pid_, SIGKILL);
+        removeLogs();
+    }
+    OpenedTarvello(const OpenedTarvello&) = delete;
+    OpenedTarvello& operator=(const OpenedTarvello&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running() const { return pid_ != 0 && !ended(pid_); }
+    std::string output() const { return read(log_ + ".out") + read(log_ + ".err"); }
+    bool quit(double timeout) {
+        if (!running() || kill(pid_, SIGTERM) != 0) return false;
+        return waitUntil([&] { return ended(pid_); }, timeout);
+    }
+
+  private:
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void removeLogs() const {
+        std::remove((log_ + ".out").c_str());
+        std::remove((log_ + ".err").c_str());
+    }
+
+    std::string log_;
+    pid_t pid_ = 0;
+};
 
 // The seconds in the host's line that starts with `prefix`, once it says one.
 std::optional<double> secondsAfter(const Child& host, const std::string& prefix, double timeout) {
@@ -352,37 +461,14 @@ std::optional<double> secondsAfter(const Child& host, const std::string& prefix,
     return seconds;
 }
 
-// The host scrolls its sheet back 0.1 s after showing it, between Tarvello's checks, and times
-// the fix from the sheet's appearance; the job's log shows that delay on each runner.
-TEST_F(TheApp, FixesASaveSheetThatScrollsBackAndReportsTheAttach) {
-    markHelpShown();
-    NSDate* started = [NSDate date];
-    Child tarvello(executableOf(TARVELLO_APP_BUNDLE), {"--debug"});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(tarvello.running()) << tarvello.output();
-
-    // The sheet opens only after the watcher's 3 s resync has seen the host in any case.
-    Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE),
-               {makeDeepFolder(), "--only", "save-sheet", "--delay", "5", "--scroll-back"});
-    ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
-    const std::optional<double> scrolledBack =
-        secondsAfter(host, "save-sheet scrolled back after ", 5.0);
-    ASSERT_TRUE(scrolledBack) << host.output();
-    // Tarvello's last check of a sheet is 1.3 s after it appears.
-    if (*scrolledBack > 1.2)
-        GTEST_SKIP() << "the host scrolled back only " << *scrolledBack
-                     << " s after the sheet appeared, too late for Tarvello's checks";
-    const std::optional<double> fixed = secondsAfter(host, "save-sheet fixed after ", 7.0);
-    EXPECT_TRUE(fixed) << "not fixed after the scroll back at " << *scrolledBack << " s\n"
-                       << host.output();
-    if (fixed) {
-        std::printf("the fix's write came %.3f s after the sheet appeared\n", *fixed);
-        RecordProperty("fixed_after_seconds", std::to_string(*fixed));
-    }
-    const std::string attach = "attach Panel Host (" + std::to_string(host.pid()) + "): true";
-    EXPECT_NE(tarvello.output().find(attach), std::string::npos) << tarvello.output();
-    quitCleanly(tarvello, started);
+// The host that scrolls its sheet back 0.1 s after showing it, between Tarvello's checks, and
+// times a fix from the sheet's appearance. The sheet opens after `delay` seconds.
+std::vector<std::string> scrollBackHost(const char* delay) {
+    return {makeDeepFolder(), "--only", "save-sheet", "--delay", delay, "--scroll-back"};
 }
+
+// Tarvello's last check of a sheet is 1.3 s after it appears.
+constexpr double kLatestScrollBack = 1.2;
 
 // What VoiceOver reads for the menu-bar icon: the status item in the app's extras menu bar.
 std::string statusItemDescription(pid_t pid) {
@@ -393,12 +479,78 @@ std::string statusItemDescription(pid_t pid) {
     return items.empty() ? "(no status item)" : text(items.front(), "AXDescription");
 }
 
+// The icon's label, once the status item is up.
+std::string waitForStatusItem(pid_t pid) {
+    std::string label;
+    waitUntil(
+        [&] {
+            label = statusItemDescription(pid);
+            return !label.empty() && label.front() != '(';
+        },
+        10.0);
+    return label;
+}
+
+using Control = WithPermission;
+
+// Without this, a sheet that the panel or the host itself scrolls right again would pass the
+// app's case below with Tarvello doing nothing.
+TEST_F(Control, ASheetThatScrollsBackStaysUnfixedWithoutTarvello) {
+    ASSERT_TRUE(runningTarvellos().empty()) << "a Tarvello is running";
+    Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE), scrollBackHost("1"));
+    ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
+    ASSERT_TRUE(secondsAfter(host, "save-sheet scrolled back after ", 5.0)) << host.output();
+    EXPECT_TRUE(host.waitForOutput("save-sheet not fixed within 5 s of the scroll back", 10.0))
+        << host.output();
+    EXPECT_EQ(host.output().find("save-sheet fixed after"), std::string::npos) << host.output();
+}
+
+// Nothing here tells the host's panels to build their tree: what Tarvello finds, it finds as in
+// any application.
+TEST_F(TheApp, OpenedOnItsOwnGrantFixesASaveSheetThatScrollsBackAndReportsTheAttach) {
+    prepareSettings();
+    ASSERT_TRUE(runningTarvellos().empty()) << "a Tarvello is running already";
+    NSDate* started = [NSDate date];
+    OpenedTarvello tarvello({"--debug"});
+    ASSERT_NE(tarvello.pid(), 0);
+    const std::string label = waitForStatusItem(tarvello.pid());
+    std::printf("opened through Launch Services, the icon says \"%s\"\n", label.c_str());
+    ASSERT_EQ(label, "Tarvello")
+        << "Tarvello opened through Launch Services does not hold its own grant, or is off.\n"
+        << "Its output:\n"
+        << tarvello.output() << grantLog();
+
+    // The sheet opens only after the watcher's 3 s resync has seen the host in any case.
+    Child host(executableOf(TARVELLO_PANEL_HOST_BUNDLE), scrollBackHost("5"));
+    ASSERT_TRUE(host.waitForOutput("save-sheet shown", kStartTimeout)) << host.output();
+    const std::optional<double> scrolledBack =
+        secondsAfter(host, "save-sheet scrolled back after ", 5.0);
+    ASSERT_TRUE(scrolledBack) << host.output();
+    if (*scrolledBack > kLatestScrollBack)
+        GTEST_SKIP() << "the host scrolled back only " << *scrolledBack
+                     << " s after the sheet appeared, too late for Tarvello's checks";
+    const std::optional<double> fixed = secondsAfter(host, "save-sheet fixed after ", 7.0);
+    EXPECT_TRUE(fixed) << "not fixed after the scroll back at " << *scrolledBack << " s\n"
+                       << host.output();
+    if (fixed) {
+        std::printf("the fix's write came %.3f s after the sheet appeared\n", *fixed);
+        RecordProperty("fixed_after_seconds", std::to_string(*fixed));
+    }
+    const std::string attach = "attach Panel Host (" + std::to_string(host.pid()) + "): true";
+    EXPECT_TRUE(waitUntil([&] { return tarvello.output().find(attach) != std::string::npos; }, 2.0))
+        << tarvello.output();
+    ASSERT_TRUE(tarvello.running()) << "Tarvello ended by itself:\n" << tarvello.output();
+    ASSERT_TRUE(tarvello.quit(15.0)) << "Tarvello did not quit on SIGTERM";
+    expectNoCrashReportSince(started);
+}
+
+// Started from this process, Tarvello shares its grant, so it is working, and its exit status
+// is known.
 TEST_F(TheApp, NamesItsIconToVoiceOverAndQuitsWithoutACrashReport) {
-    markHelpShown();
+    prepareSettings();
     NSDate* started = [NSDate date];
     Child tarvello(executableOf(TARVELLO_APP_BUNDLE), {});
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    EXPECT_EQ(statusItemDescription(tarvello.pid()), "Tarvello");
+    EXPECT_EQ(waitForStatusItem(tarvello.pid()), "Tarvello");
     quitCleanly(tarvello, started);
 }
 

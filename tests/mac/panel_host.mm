@@ -4,7 +4,9 @@
 // With --scroll-back, it scrolls the sheet's browser back to the left a fixed 0.1 s after the
 // sheet is shown, as a panel that restores its scroll position late does, and says "save-sheet
 // scrolled back after S s", then "save-sheet fixed after S s" once something has scrolled it
-// right again (S: seconds since the sheet was shown), or why not.
+// right again (S: seconds since the sheet was shown), or why not. It sets no accessibility
+// attribute on itself (AXManualAccessibility and the like), so a client finds its panels as it
+// would in any other application.
 // Usage: PanelHost FOLDER [--only save-sheet|open-panel] [--delay SECONDS] [--scroll-back]
 
 #import <AppKit/AppKit.h>
@@ -113,11 +115,9 @@ std::optional<double> barValue(AXUIElementRef bar) {
     return result;
 }
 
-// Runs off the main thread, which has to stay free to answer the requests made of it. The
-// panels build their tree only for a client that says it is one.
+// Runs off the main thread, which has to stay free to answer the requests made of it.
 void scrollBackThenWatch(Clock::time_point shown) {
     AXUIElementRef app = AXUIElementCreateApplication(getpid());
-    AXUIElementSetAttributeValue(app, CFSTR("AXManualAccessibility"), kCFBooleanTrue);
     std::this_thread::sleep_until(shown + std::chrono::milliseconds(100));
     AXUIElementRef bar = nullptr;
     while (!bar && secondsSince(shown) < 1.0) {
@@ -129,6 +129,7 @@ void scrollBackThenWatch(Clock::time_point shown) {
         say(@"save-sheet not scrolled back: no browser in the sheet within 1 s");
         return;
     }
+    say([NSString stringWithFormat:@"save-sheet browser found after %.3f s", secondsSince(shown)]);
     NSNumber* zero = @0.0;
     const AXError error =
         AXUIElementSetAttributeValue(bar, kAXValueAttribute, (__bridge CFNumberRef)zero);

@@ -121,6 +121,36 @@ TEST_F(MenuTest, IconOpacityIsExactlyOneWhileWorkingAndPointFourOtherwise) {
     }
 }
 
+// VoiceOver hears what the icon's strength shows: the name alone while working, why while dim.
+TEST_F(MenuTest, TheIconsVoiceOverLabelSaysTheStatusTheIconShows) {
+    struct Case {
+        bool trusted;
+        bool enabled;
+        const char* label;
+    };
+    for (const Case& c :
+         {Case{true, true, "Tarvello"}, Case{false, true, "Tarvello, permission needed"},
+          Case{false, false, "Tarvello, permission needed"},
+          Case{true, false, "Tarvello, switched off"}}) {
+        SCOPED_TRACE(c.label);
+        world_.restart();
+        sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, c.enabled});
+        startRendered(c.trusted);
+        EXPECT_EQ(platform::plainText(sim::menuBarAccessibilityLabel()), c.label);
+        endProgramInstance();
+    }
+
+    // The label follows the switch as the icon does.
+    world_.restart();
+    startRendered(true);
+    ASSERT_TRUE(sim::chooseMenuItem("Enabled"));
+    nextTurn();
+    EXPECT_EQ(platform::plainText(sim::menuBarAccessibilityLabel()), "Tarvello, switched off");
+    ASSERT_TRUE(sim::chooseMenuItem("Enabled"));
+    nextTurn();
+    EXPECT_EQ(platform::plainText(sim::menuBarAccessibilityLabel()), "Tarvello");
+}
+
 TEST_F(MenuTest, BothStatusesWithoutThePermissionDimTheIcon) {
     sim::setDefault("enabled", {platform::DefaultsObjectKind::boolean, false});
     startRendered(false);

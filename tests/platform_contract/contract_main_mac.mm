@@ -10,6 +10,13 @@ int main(int argc, char** argv) {
         [NSApplication sharedApplication];
         [NSApp finishLaunching];
         ::testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
+        // A process without a window in front is napped, and a napped process's timers fire
+        // late: the timing cases allow only a quarter of a second, so no nap while they run.
+        id<NSObject> activity = [NSProcessInfo.processInfo
+            beginActivityWithOptions:NSActivityUserInitiated | NSActivityLatencyCritical
+                              reason:@"platform contract tests with timing checks"];
+        const int result = RUN_ALL_TESTS();
+        [NSProcessInfo.processInfo endActivity:activity];
+        return result;
     }
 }

@@ -99,6 +99,17 @@ TEST_F(Ui, AWindowShowsItsControlsAndWholeTexts) {
     EXPECT_EQ(contents.accessibleImages, 0) << "decorative images that VoiceOver stops at";
 }
 
+// The help window's fallback for a refused activation: shown, whatever is active.
+TEST_F(Ui, AWindowOrderedFrontRegardlessIsVisible) {
+    auto window = platform::Window::create({{0, 0}, {260, 200}}, platform::kWindowStyleMaskTitled,
+                                           platform::kBackingStoreBuffered, false);
+    window->setTitle("Contract Regardless");
+    EXPECT_FALSE(window->isVisible());
+    window->orderFrontRegardless();
+    runMainFor(0.2);
+    EXPECT_TRUE(window->isVisible());
+}
+
 // A window whose content the test changes: `change` swaps in what `content` returns next. The
 // window's observation refers to this object, so it stays where it was made.
 struct ChangingWindow {

@@ -48,6 +48,7 @@ class LocalizableStrings : public ProgramTest {
     // The keys of the menus and the help window in the state the program is in.
     static void collectShown(Keys& keys) {
         collectKeys(sim::menuContent(), keys);
+        keys.insert(sim::menuBarAccessibilityLabel().key);
         collectKeys(*helpWindow().content, keys);
         for (const platform::MainMenu& menu : sim::mainMenu()) {
             keys.insert(menu.title.key);

@@ -35,9 +35,6 @@ using tarvello::platform::StandardAction;
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
     (void)notification;
     _statusItem = [NSStatusBar.systemStatusBar statusItemWithLength:NSVariableStatusItemLength];
-    // The button shows only an image; VoiceOver reads this instead.
-    _statusItem.button.accessibilityLabel =
-        tarvello::platform::titleOf(tarvello::ui::localized("Tarvello"));
     _menu = [[NSMenu alloc] init];
     _menu.autoenablesItems = NO;
     _statusItem.menu = _menu;
@@ -54,6 +51,8 @@ using tarvello::platform::StandardAction;
     [icon setTemplate:YES];
     _statusItem.button.image = icon;
     _statusItem.button.alphaValue = scene.label.modifiers.opacity;
+    // The button shows only an image; VoiceOver reads this instead.
+    _statusItem.button.accessibilityLabel = tarvello::platform::titleOf(scene.accessibilityLabel);
     tarvello::platform::fillMenu(_menu, scene.content);
 }
 
@@ -64,6 +63,13 @@ using tarvello::platform::StandardAction;
     (void)flag;
     if (_application.reopen) _application.reopen();
     return NO;
+}
+
+// The state AppKit saves for restoration is encoded securely; without this answer macOS 14 warns
+// at every start.
+- (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app {
+    (void)app;
+    return YES;
 }
 
 @end

@@ -141,6 +141,10 @@ void Window::makeKeyAndOrderFront() {
     [impl_->window makeKeyAndOrderFront:nil];
 }
 
+void Window::orderFrontRegardless() {
+    [impl_->window orderFrontRegardless];
+}
+
 bool Window::isVisible() const {
     return impl_->window.visible;
 }

@@ -153,6 +153,11 @@ void Window::makeKeyAndOrderFront() {
     record("makeKeyAndOrderFront");
 }
 
+void Window::orderFrontRegardless() {
+    impl_->visible = true;
+    record("orderFrontRegardless");
+}
+
 bool Window::isVisible() const {
     return impl_->visible;
 }
@@ -165,6 +170,11 @@ bool sim::applicationInstalled() {
 
 const ui::View& sim::menuBarLabel() {
     return state().scene ? state().scene->shown.label : kEmptyView;
+}
+
+const ui::Text& sim::menuBarAccessibilityLabel() {
+    static const ui::Text none;
+    return state().scene ? state().scene->shown.accessibilityLabel : none;
 }
 
 const ui::View& sim::menuContent() {

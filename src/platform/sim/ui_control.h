@@ -79,8 +79,9 @@ const ui::View* findControl(const ui::View& root, const std::string& title,
 
 // The application installed by runApplication, while the instance runs.
 bool applicationInstalled();
-const ui::View& menuBarLabel();  // as last rendered
-const ui::View& menuContent();   // as last rendered
+const ui::View& menuBarLabel();               // as last rendered
+const ui::Text& menuBarAccessibilityLabel();  // as last rendered
+const ui::View& menuContent();                // as last rendered
 std::vector<std::string> menuRows();
 // The main menu the application installed; the system never shows it.
 std::vector<platform::MainMenu> mainMenu();

@@ -42,37 +42,86 @@ for signing in "- false" "Developer-ID false" "Developer-ID true"; do
     fi
 done
 
-# Notarisation: VERDICT is what the fake service answers; every call is logged.
+# Notarisation: VERDICT is what the fake service answers (ANSWER=none: no JSON at all, SUBMIT:
+# its exit status); every call is logged, with the API key file's text and mode when one is
+# named.
 fake xcrun 'echo "xcrun $*" >>"$CALLS"
-case "$1 $2" in
-    "notarytool submit") echo "{\"id\":\"sub-1\",\"message\":\"Processing complete\",\"status\":\"$VERDICT\"}" ;;
+command="$1 $2"
+for ((i = 1; i <= $#; i++)); do
+    if [ "${!i}" = --key ]; then
+        j=$((i + 1))
+        echo "key file: $(cat "${!j}"), $(ls -l "${!j}" | cut -c1-10)" >>"$CALLS"
+    fi
+done
+case "$command" in
+    "notarytool submit")
+        [ "${ANSWER:-}" = none ] || echo "{\"id\":\"sub-1\",\"message\":\"Processing complete\",\"status\":\"$VERDICT\"}"
+        exit "${SUBMIT:-0}" ;;
     "notarytool log") echo "{\"issues\":[{\"message\":\"The binary is not signed with a valid Developer ID certificate.\"}]}" ;;
 esac'
 fake ditto 'echo "ditto $*" >>"$CALLS"; touch "${@: -1}"'
 mkdir -p "$scratch/Tarvello.app/Contents"
 touch "$scratch/Tarvello.dmg"
+api_key=(NOTARY_API_KEY="-----BEGIN PRIVATE KEY-----" NOTARY_API_KEY_ID=K1 NOTARY_API_ISSUER=I1)
 notarize() {
     rm -f "$scratch/calls"
-    env CALLS="$scratch/calls" VERDICT="$1" NOTARY_APPLE_ID=a NOTARY_TEAM_ID=t NOTARY_PASSWORD=p \
-        "$ci/notarize" "$2" >"$scratch/log" 2>&1
+    touch "$scratch/calls"
+    env CALLS="$scratch/calls" VERDICT="$1" "${@:3}" "$ci/notarize" "$2" >"$scratch/log" 2>&1
 }
 for target in Tarvello.dmg Tarvello.app; do
-    notarize Accepted "$scratch/$target" || fail "accepted $target: $(cat "$scratch/log")"
-    expect_contains "accepted $target" "--wait --output-format json" "$scratch/calls"
+    notarize Accepted "$scratch/$target" "${api_key[@]}" || fail "accepted $target: $(cat "$scratch/log")"
+    expect_contains "accepted $target" "--wait --timeout 30m --output-format json" "$scratch/calls"
+    expect_contains "accepted $target" "xcrun notarytool log sub-1" "$scratch/calls"
     expect_contains "accepted $target" "xcrun stapler staple $scratch/$target" "$scratch/calls"
-    notarize Invalid "$scratch/$target" && fail "invalid $target passed"
+    notarize Invalid "$scratch/$target" "${api_key[@]}" && fail "invalid $target passed"
     expect_contains "invalid $target" "not signed with a valid Developer ID" "$scratch/log"
     expect_lacks "invalid $target" "stapler" "$scratch/calls"
 done
-notarize Accepted "$scratch/Tarvello.app"
+notarize Accepted "$scratch/Tarvello.app" "${api_key[@]}"
 expect_contains "app" "ditto -c -k --keepParent $scratch/Tarvello.app" "$scratch/calls"
 grep -q "notarytool submit .*/Tarvello.app.zip " "$scratch/calls" || fail "the app went up unzipped"
 
-# The cask: the running app is quit before an upgrade, and the values go in literally.
+# Credentials: the API key reaches notarytool as a file of its own, gone after the run; a
+# keychain profile by its name; never a password; nothing at all is refused before any upload.
+notarize Accepted "$scratch/Tarvello.dmg" "${api_key[@]}" || fail "api key: $(cat "$scratch/log")"
+expect_contains "api key" "--key-id K1 --issuer I1" "$scratch/calls"
+expect_contains "api key" "key file: -----BEGIN PRIVATE KEY-----, -rw-------" "$scratch/calls"
+if grep '^xcrun' "$scratch/calls" | grep -q "PRIVATE KEY"; then fail "the key on a command line"; fi
+key_file="$(sed -n 's/.*--key \([^ ]*\) .*/\1/p' "$scratch/calls" | head -n 1)"
+if [ -z "$key_file" ] || [ -e "$key_file" ]; then fail "the key file $key_file outlived the run"; fi
+notarize Accepted "$scratch/Tarvello.dmg" NOTARY_KEYCHAIN_PROFILE=tarvello-notary ||
+    fail "keychain profile: $(cat "$scratch/log")"
+expect_contains "keychain profile" "--keychain-profile tarvello-notary --wait" "$scratch/calls"
+expect_contains "keychain profile" "notarytool log sub-1 --keychain-profile tarvello-notary" \
+    "$scratch/calls"
+expect_lacks "credentials" "--password" "$scratch/calls"
+if notarize Accepted "$scratch/Tarvello.dmg" NOTARY_API_KEY_ID=K1; then
+    fail "notarised without credentials"
+fi
+expect_contains "no credentials" "notarize: no credentials" "$scratch/log"
+[ ! -s "$scratch/calls" ] || fail "no credentials, yet: $(cat "$scratch/calls")"
+
+# A failed or timed-out wait still shows the log of the submission it names, and fails.
+if notarize "In Progress" "$scratch/Tarvello.dmg" "${api_key[@]}" SUBMIT=1; then
+    fail "a failed wait passed"
+fi
+expect_contains "failed wait" "xcrun notarytool log sub-1" "$scratch/calls"
+expect_contains "failed wait" "notarytool status 1" "$scratch/log"
+expect_lacks "failed wait" "stapler" "$scratch/calls"
+if notarize Accepted "$scratch/Tarvello.dmg" "${api_key[@]}" SUBMIT=1 ANSWER=none; then
+    fail "a submission without an answer passed"
+fi
+expect_lacks "no answer" "notarytool log" "$scratch/calls"
+
+# The cask: the running app is ended by SIGTERM before an upgrade, never by a quit Apple event,
+# the zap removes its settings and saved window state, and the values go in literally.
 (cd "$source_dir" && scripts/ci/make-cask 1.2.0 "https://x.org/a&b|c.dmg" "$scratch/Tarvello.dmg" \
     org.tarvello.app https://tarvello.org "$scratch/tarvello.rb" >/dev/null) || fail "make-cask failed"
-expect_contains "cask" 'uninstall quit: "org.tarvello.app"' "$scratch/tarvello.rb"
-expect_contains "cask" 'zap trash: "~/Library/Preferences/org.tarvello.app.plist"' "$scratch/tarvello.rb"
+expect_contains "cask" 'uninstall signal: [["TERM", "org.tarvello.app"]]' "$scratch/tarvello.rb"
+expect_lacks "cask" 'quit:' "$scratch/tarvello.rb"
+expect_contains "cask" '"~/Library/Preferences/org.tarvello.app.plist",' "$scratch/tarvello.rb"
+expect_contains "cask" '"~/Library/Saved Application State/org.tarvello.app.savedState",' \
+    "$scratch/tarvello.rb"
 expect_contains "cask" 'url "https://x.org/a&b|c.dmg"' "$scratch/tarvello.rb"
 
 finish

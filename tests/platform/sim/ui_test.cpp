@@ -276,9 +276,9 @@ struct AppFixture {
                     ui::vstack(ui::HorizontalAlignment::center, std::nullopt,
                                {ui::toggle(localized("Enabled"), counter.value != 0,
                                            [this](bool on) { counter.set(on ? 1 : 0); }),
-                                ui::button(localized("Quit Tarvello"), [this] {
-                                    ++quits;
-                                }).keyboardShortcut({"q", ui::kCommandModifier})})};
+                                ui::button(localized("Quit Tarvello"), [this] { ++quits; })
+                                    .keyboardShortcut({"q", ui::kCommandModifier})}),
+                    localized("Tarvello")};
             },
             [this](std::function<void()> willChange) {
                 ++observes;
