@@ -9,8 +9,8 @@ set(TARVELLO_CODESIGN_IDENTITY "-" CACHE STRING
     "Code-signing identity; \"-\" signs ad hoc, a stable identity keeps the accessibility grant")
 set(TARVELLO_COPYRIGHT "Copyright © 2026 The Tarvello developers." CACHE STRING
     "NSHumanReadableCopyright")
-# The app's own targets are universal; tests and tools stay native, so they link with
-# single-architecture test libraries.
+# The app's executables and the libraries they link are universal; tests and tools stay native,
+# so they link with single-architecture test libraries.
 set(TARVELLO_MAC_ARCHITECTURES "arm64;x86_64" CACHE STRING "Architectures of Tarvello.app")
 
 file(GLOB TARVELLO_MAC_SOURCES CONFIGURE_DEPENDS src/platform/mac/*.mm)
@@ -40,16 +40,39 @@ set_target_properties(Tarvello PROPERTIES
     MACOSX_BUNDLE_INFO_PLIST ${CMAKE_CURRENT_BINARY_DIR}/Info.plist
     # Installing then copies the bundle unchanged, so the signature stays valid in the image.
     BUILD_WITH_INSTALL_RPATH ON)
-set_target_properties(tarvello_core tarvello_mac Tarvello PROPERTIES
-    OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
 
 # tarvello-capture: the capture walk over the Mac accessibility layer, shipped beside the app's
 # executable so that a user who reports a dialog has it at hand.
 add_executable(tarvello-capture tools/capture/main.mm)
 target_link_libraries(tarvello-capture PRIVATE tarvello_capture tarvello_mac)
 target_compile_options(tarvello-capture PRIVATE -fobjc-arc)
-set_target_properties(tarvello_capture tarvello-capture PROPERTIES
-    OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
+
+# Both executables of the bundle are universal, and so is every library they link, followed
+# through the link libraries so that a library split out later cannot stay native-only.
+function(tarvello_universal)
+    set(pending ${ARGN})
+    set(universal "")
+    while(pending)
+        list(POP_FRONT pending target)
+        if(NOT TARGET "${target}" OR target IN_LIST universal)
+            continue()
+        endif()
+        get_target_property(imported ${target} IMPORTED)
+        if(imported)
+            continue()
+        endif()
+        list(APPEND universal ${target})
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        foreach(library IN LISTS direct interface)
+            if(TARGET "${library}")
+                list(APPEND pending ${library})
+            endif()
+        endforeach()
+    endwhile()
+    set_target_properties(${universal} PROPERTIES OSX_ARCHITECTURES "${TARVELLO_MAC_ARCHITECTURES}")
+endfunction()
+tarvello_universal(Tarvello tarvello-capture)
 set_target_properties(tarvello-capture PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "$<TARGET_BUNDLE_CONTENT_DIR:Tarvello>/MacOS")
 

@@ -298,9 +298,12 @@ TEST(CommandLine, TheReportReplacesTheOldFileWhole) {
         << "no temporary file is left behind";
 
     // A device takes the report in place, and its failure gives the system's reason.
+#ifdef __linux__
+    // Only Linux has a device that refuses every write.
     const Output full = simulate({"--quiet", "--report", "/dev/full", "-"}, kPreview);
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "/dev/full: cannot be written: No space left on device\n");
+#endif
     EXPECT_EQ(simulate({"--quiet", "--report", "/dev/null", "-"}, kPreview).status, 0);
 }
 

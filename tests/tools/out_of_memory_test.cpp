@@ -19,6 +19,9 @@
 
 namespace {
 
+// The limit on address space that ends the run, and /proc/self/exe that finds the program, are
+// Linux's.
+#ifdef __linux__
 namespace fs = std::filesystem;
 
 // Far below what the scenario below needs, far above what the program needs to start.
@@ -62,5 +65,6 @@ TEST(OutOfMemory, EndsWithOneLineNamingTheFile) {
     EXPECT_EQ(text.str(), scenario.string() + ": out of memory\n");
     fs::remove_all(directory);
 }
+#endif
 
 }  // namespace
