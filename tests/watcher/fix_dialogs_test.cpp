@@ -461,13 +461,12 @@ TEST_F(AccessibilityTest, TheNotifiedElementsDialogsComeFirstWithTheFullScansWri
     unreadableChildren["windows"].push_back(withErrors(
         withId(window({savingSheet}), "holder"), {{"AXChildren", platform::kAXErrorFailure}}));
     json noParent = documents;
-    noParent["windows"].push_back(withId(
-        window({withErrors(savingSheet, {{"AXParent", platform::kAXErrorCannotComplete}})}),
-        "holder"));
+    noParent["windows"].push_back(
+        withId(window({withErrors(savingSheet, {{"AXParent", platform::kAXErrorCannotComplete}})}),
+               "holder"));
     json silentRole = documents;
-    silentRole["windows"].push_back(
-        withErrors(withId(dialog(columnBrowser()), "panel"),
-                   {{"AXRole", platform::kAXErrorCannotComplete}}));
+    silentRole["windows"].push_back(withErrors(withId(dialog(columnBrowser()), "panel"),
+                                               {{"AXRole", platform::kAXErrorCannotComplete}}));
     silentRole["windows"].back()["identifier"] = "open-panel";
     json unlisted = documents;
     unlisted["windows"].push_back(window({withId(dialog(columnBrowser()), "inner")}));
