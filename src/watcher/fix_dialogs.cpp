@@ -120,10 +120,11 @@ class DialogFix {
     DialogFix& operator=(const DialogFix&) = delete;
 
     // Reads the windows, then fixes first what the notified element is or holds, where the full
-    // scan reaches it: a window among the windows with its sheets, or a sheet among the children
-    // of its parent, one of the windows. Then the windows' other candidates. The writes and the
-    // result are the full scan's, only sooner; a notified window costs no request of its own, a
-    // sheet its "AXParent", and an element that reaches no window the reads that tell so.
+    // scan reaches it: a window among the windows with its sheets, a sheet among the windows, or
+    // a sheet among the children of its parent, one of the windows. Then the windows' other
+    // candidates. The writes and the result are the full scan's, only sooner; a notified window
+    // costs no request of its own, a sheet below a window its "AXParent", and an element the
+    // full scan does not reach the reads that tell so.
     bool fixStartingWith(const Element& notified) {
         const platform::Value windows = platform::copyAttributeValue(application_, "AXWindows");
         const ElementList* windowList = std::get_if<ElementList>(&windows);
@@ -131,7 +132,8 @@ class DialogFix {
         bool fixedFirst = false;
         if (const std::optional<bool> isWindow = reachedAs(notified, *windowList)) {
             traceFix(FixStep::notified, notified);
-            fixedFirst = fixEach(candidatesOf(notified, *isWindow));
+            // A sheet first alone: any sheets of its own wait for the windows.
+            fixedFirst = fixEach(candidatesOf(notified, *isWindow && !isSheet(notified)));
         }
         return fixWindows(*windowList) || fixedFirst;
     }

@@ -170,7 +170,8 @@ bool fixDialogsStartingWith(platform::Pid pid, const platform::Element& notified
     Met met;
     bool fixed = false;
     if (among(notified, *windowList)) {
-        fixed = fixEach(candidatesOf(notified, true, met));
+        // A sheet alone: its own sheets come with the windows.
+        fixed = fixEach(candidatesOf(notified, roleOf(notified) != "AXSheet", met));
     } else if (roleOf(notified) == "AXSheet") {
         platform::Value parent = platform::copyAttributeValue(notified, "AXParent");
         const Element* window = std::get_if<Element>(&parent);
