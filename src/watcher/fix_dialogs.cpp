@@ -33,9 +33,6 @@ constexpr int kDeepestSearchedLevel = 7;
 class Answers {
   public:
     const platform::Value& read(const Element& element, const std::string& attribute);
-    void remember(const Element& element, const std::string& attribute, platform::Value value) {
-        values_[element].insert_or_assign(attribute, std::move(value));
-    }
 
   private:
     std::unordered_map<Element, std::map<std::string, platform::Value>, platform::ElementHash,
