@@ -9,7 +9,7 @@
 namespace tarvello::platform {
 
 enum class FixStep {
-    notified,  // the element a notification names, readable, looked at before the windows
+    notified,  // the element a notification names, reached by the full scan, looked at first
     // A window and why it is a candidate (or not).
     windowIsSheet,             // its role is "AXSheet"
     windowHasPanelIdentifier,  // its identifier names an Open or Save panel

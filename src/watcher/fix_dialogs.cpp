@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,9 +33,6 @@ constexpr int kDeepestSearchedLevel = 7;
 class Answers {
   public:
     const platform::Value& read(const Element& element, const std::string& attribute);
-    void remember(const Element& element, const std::string& attribute, platform::Value value) {
-        values_[element].insert_or_assign(attribute, std::move(value));
-    }
 
   private:
     std::unordered_map<Element, std::map<std::string, platform::Value>, platform::ElementHash,
@@ -118,42 +116,60 @@ class DialogFix {
     DialogFix(const DialogFix&) = delete;
     DialogFix& operator=(const DialogFix&) = delete;
 
-    // Fixes what the notified element is or holds first: a window with its sheets, a sheet alone
-    // (its own sheets are no candidates among the windows either); then the windows. An element
-    // whose role cannot be read costs that one request: when the application did not answer in
-    // time, the check ends there, as it ends when the windows cannot be read; otherwise the
-    // windows come next.
+    // Reads the windows, then fixes first what the notified element is or holds, where the full
+    // scan reaches it: a window among the windows with its sheets, a sheet among the windows, or
+    // a sheet among the children of its parent, one of the windows. Then the windows' other
+    // candidates. The writes and the result are the full scan's, only sooner; a notified window
+    // costs no request of its own, a sheet below a window its "AXParent", and an element the
+    // full scan does not reach the reads that tell so.
     bool fixStartingWith(const Element& notified) {
-        platform::Value role;
-        if (platform::copyAttributeValue(notified, "AXRole", &role) ==
-            platform::kAXErrorCannotComplete) {
-            return false;
-        }
-        const bool readable = std::holds_alternative<std::string>(role);
-        answers_.remember(notified, "AXRole", std::move(role));
+        const platform::Value windows = platform::copyAttributeValue(application_, "AXWindows");
+        const ElementList* windowList = std::get_if<ElementList>(&windows);
+        if (!windowList) return false;
         bool fixedFirst = false;
-        if (readable) {
+        if (const std::optional<bool> isWindow = reachedAs(notified, *windowList)) {
             traceFix(FixStep::notified, notified);
-            fixedFirst = fixEach(candidatesOf(notified, !isSheet(notified)));
+            // A sheet first alone: any sheets of its own wait for the windows.
+            fixedFirst = fixEach(candidatesOf(notified, *isWindow && !isSheet(notified)));
         }
-        return fixWindows() || fixedFirst;
+        return fixWindows(*windowList) || fixedFirst;
     }
 
     // Reads every window first and then fixes the candidates among them not fixed before.
     bool fixWindows() {
         const platform::Value windows = platform::copyAttributeValue(application_, "AXWindows");
         const ElementList* windowList = std::get_if<ElementList>(&windows);
-        if (!windowList) return false;
+        return windowList && fixWindows(*windowList);
+    }
+
+  private:
+    bool isSheet(const Element& element) { return roleOf(answers_, element) == "AXSheet"; }
+
+    bool fixWindows(const ElementList& windows) {
         ElementList candidates;
-        for (const Element& window : *windowList) {
+        for (const Element& window : windows) {
             for (Element& candidate : candidatesOf(window))
                 candidates.push_back(std::move(candidate));
         }
         return fixEach(candidates);
     }
 
-  private:
-    bool isSheet(const Element& element) { return roleOf(answers_, element) == "AXSheet"; }
+    // How the full scan reaches the element: true as one of the windows, false as a sheet among
+    // its parent window's children; nothing when it does not.
+    std::optional<bool> reachedAs(const Element& element, const ElementList& windows) {
+        const auto among = [](const Element& wanted, const ElementList& list) {
+            return std::any_of(list.begin(), list.end(), [&wanted](const Element& listed) {
+                return platform::sameElement(listed, wanted);
+            });
+        };
+        if (among(element, windows)) return true;
+        if (!isSheet(element)) return std::nullopt;
+        const Element* parent = std::get_if<Element>(&answers_.read(element, "AXParent"));
+        if (parent && among(*parent, windows) && among(element, childrenOf(answers_, *parent))) {
+            return false;
+        }
+        return std::nullopt;
+    }
 
     // The window if it is a file dialog, then its sheets unless told not to look; each
     // candidate only the first time the call meets it, so a sheet that is both a window and its

@@ -200,17 +200,25 @@ std::vector<std::string> sortedWrites(const Run& run) {
     return writes;
 }
 
+// The notified element's own reads fail as the input's last byte but one says: bit 4 picks
+// "AXParent" over "AXRole", the low four bits a fault byte (every error code, a value of the
+// wrong kind), so each failure of the reads that decide whether it comes first is met often.
+void faultTheNotified(fuzz::Tree& tree, std::size_t notified, std::uint8_t byte) {
+    const std::optional<sim::Fault> fault = fuzz::faultOf(byte & 0x0f);
+    if (!fault) return;
+    tree.elements[notified].faults[(byte & 0x10) ? "AXParent" : "AXRole"] = *fault;
+}
+
 }  // namespace
 
-// The notified element is named by the input's last byte. When it is one of the windows, the
-// windows can be read and the application answers at an even pace, starting with it changes
-// the order of the writes, never the writes or the result. Where "AXWindows" cannot be read the
-// full scan finds nothing, while the notified dialog is fixed all the same: the notification
-// named it.
+// The notified element is named by the input's last byte. Starting with it changes the order of
+// the writes, never the writes or the result: the full scan's are the ones to make, whatever
+// the element is, wherever it lies and however the application answers.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::Tree tree = fuzz::decode(data, size);
+    fuzz::Tree tree = fuzz::decode(data, size);
     const bool withNotified = !tree.noApplication && !tree.elements.empty() && size != 0;
     const std::size_t notified = withNotified ? data[size - 1] % tree.elements.size() : 0;
+    if (withNotified && size >= 2) faultTheNotified(tree, notified, data[size - 2]);
     // The steps search from the notified element as well, which may lie below every window.
     if (fuzz::visitBound(tree, withNotified ? std::optional(notified) : std::nullopt) >
         kVisitBudget) {
@@ -220,10 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run full = compareRuns(tree, application, std::nullopt);
     if (!withNotified) return 0;
     const Run first = compareRuns(tree, application, notified);
-    const bool aWindow =
-        std::find(tree.windows.begin(), tree.windows.end(), notified) != tree.windows.end();
-    const bool evenPace = !tree.pace || tree.pace->busyAfterEvent == 0.0;
-    if (!aWindow || !evenPace || tree.windowsFault) return 0;
     if (sortedWrites(first) != sortedWrites(full) || first.fixed != full.fixed) {
         violation(
             "starting with " + fuzz::elementId(notified) + " wrote otherwise than the full scan",

@@ -103,14 +103,6 @@ std::uint8_t valueByte(const std::optional<StoredValue>& value) {
         (std::holds_alternative<double>(*value) ? kOrdinaryNumber : kOrdinaryText) + 1);
 }
 
-// Fault bytes: 0 none, then every error code, then a value of the wrong kind.
-std::optional<sim::Fault> faultOf(std::uint8_t byte) {
-    if (byte == 0) return std::nullopt;
-    const std::size_t index = (byte - 1) % (kErrors.size() + 1);
-    if (index == kErrors.size()) return sim::Fault::wrongKind();
-    return sim::Fault::error(kErrors[index]);
-}
-
 std::uint8_t faultByte(const std::optional<sim::Fault>& fault) {
     if (!fault) return 0;
     if (fault->wrongType) return static_cast<std::uint8_t>(kErrors.size() + 1);
@@ -358,6 +350,13 @@ class JsonReader {
 };
 
 }  // namespace
+
+std::optional<sim::Fault> faultOf(std::uint8_t byte) {
+    if (byte == 0) return std::nullopt;
+    const std::size_t index = (byte - 1) % (kErrors.size() + 1);
+    if (index == kErrors.size()) return sim::Fault::wrongKind();
+    return sim::Fault::error(kErrors[index]);
+}
 
 Tree decode(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);

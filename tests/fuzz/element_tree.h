@@ -51,6 +51,9 @@ struct Tree {
     std::optional<sim::Pace> pace;
 };
 
+// A fault byte: 0 none, then every error code of the accessibility layer, then a value of the
+// wrong kind, over and over.
+std::optional<sim::Fault> faultOf(std::uint8_t byte);
 // Every byte string decodes to a tree that loads; bytes past the end read as 0.
 Tree decode(const std::uint8_t* data, std::size_t size);
 // The bytes that decode to the tree; strings and numbers outside the encoding's tables become

@@ -127,17 +127,21 @@ bool fixEach(const ElementList& candidates) {
 }
 
 // Every window is read before any candidate among them is searched.
-bool fixWindows(const Element& application, Met& met) {
-    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
-    const ElementList* windowList = std::get_if<ElementList>(&windows);
-    if (!windowList) return false;
+bool fixWindows(const ElementList& windows, Met& met) {
     ElementList candidates;
-    for (const Element& window : *windowList) {
+    for (const Element& window : windows) {
         for (const Element& candidate : candidatesOf(window, true, met)) {
             candidates.push_back(candidate);
         }
     }
     return fixEach(candidates);
+}
+
+bool among(const Element& element, const ElementList& list) {
+    for (const Element& listed : list) {
+        if (platform::sameElement(listed, element)) return true;
+    }
+    return false;
 }
 
 Element applicationOf(Pid pid) {
@@ -150,24 +154,32 @@ Element applicationOf(Pid pid) {
 
 bool fixDialogs(platform::Pid pid) {
     const platform::Element application = applicationOf(pid);
+    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
+    const ElementList* windowList = std::get_if<ElementList>(&windows);
     Met met;
-    return fixWindows(application, met);
+    return windowList && fixWindows(*windowList, met);
 }
 
+// The notified element's candidates come first where the full scan reaches them: as one of the
+// windows, or as a sheet among the children of its parent, one of the windows.
 bool fixDialogsStartingWith(platform::Pid pid, const platform::Element& notified) {
     const platform::Element application = applicationOf(pid);
+    platform::Value windows = platform::copyAttributeValue(application, "AXWindows");
+    const ElementList* windowList = std::get_if<ElementList>(&windows);
+    if (!windowList) return false;
     Met met;
-    platform::Value role;
-    if (platform::copyAttributeValue(notified, "AXRole", &role) ==
-        platform::kAXErrorCannotComplete) {
-        return false;
-    }
     bool fixed = false;
-    if (const std::string* text = std::get_if<std::string>(&role)) {
-        // A sheet alone: its own sheets are no candidates among the windows either.
-        fixed = fixEach(candidatesOf(notified, *text != "AXSheet", met));
+    if (among(notified, *windowList)) {
+        // A sheet alone: its own sheets come with the windows.
+        fixed = fixEach(candidatesOf(notified, roleOf(notified) != "AXSheet", met));
+    } else if (roleOf(notified) == "AXSheet") {
+        platform::Value parent = platform::copyAttributeValue(notified, "AXParent");
+        const Element* window = std::get_if<Element>(&parent);
+        if (window && among(*window, *windowList) && among(notified, childrenOf(*window))) {
+            fixed = fixEach(candidatesOf(notified, false, met));
+        }
     }
-    return fixWindows(application, met) || fixed;
+    return fixWindows(*windowList, met) || fixed;
 }
 
 }  // namespace tarvello::reference

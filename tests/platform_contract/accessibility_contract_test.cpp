@@ -88,6 +88,14 @@ TEST_F(AccessibilityGranted, TheHelpersWindowAndItsScrollBarReadAndWrite) {
 
     const Element scrollArea = childWithRole(window, "AXScrollArea");
     ASSERT_TRUE(scrollArea);
+    // A notified sheet is looked for among its parent's children: a child's parent is the
+    // window that lists it, and a window's is the application.
+    const platform::Value parent = platform::copyAttributeValue(scrollArea, "AXParent");
+    ASSERT_TRUE(std::holds_alternative<Element>(parent));
+    EXPECT_TRUE(platform::sameElement(std::get<Element>(parent), window));
+    const platform::Value top = platform::copyAttributeValue(window, "AXParent");
+    ASSERT_TRUE(std::holds_alternative<Element>(top));
+    EXPECT_TRUE(platform::sameElement(std::get<Element>(top), application));
     const platform::Value barValue =
         platform::copyAttributeValue(scrollArea, "AXHorizontalScrollBar");
     ASSERT_TRUE(std::holds_alternative<Element>(barValue));

@@ -410,13 +410,19 @@ FixRun runFix(const json& application, const std::string& notified = "",
     return run;
 }
 
-bool writtenBeforeTheWindowsAreRead(const std::vector<sim::Request>& requests) {
-    const auto read = [](const sim::Request& request) { return request.attribute == "AXWindows"; };
+// Whether the first write comes before any request to a window other than the notified one and
+// the one holding it: those carry no id, so their requests name them "windows[i]".
+bool writtenBeforeTheOtherWindows(const std::vector<sim::Request>& requests) {
+    const auto other = [](const sim::Request& request) {
+        return request.element.starts_with("windows[") && request.element.ends_with("]") &&
+               request.element.find('.') == std::string::npos;
+    };
     const auto write = [](const sim::Request& request) {
         return request.operation == "setAttributeValue";
     };
-    return std::find_if(requests.begin(), requests.end(), write) <
-           std::find_if(requests.begin(), requests.end(), read);
+    const auto firstWrite = std::find_if(requests.begin(), requests.end(), write);
+    return firstWrite != requests.end() &&
+           firstWrite < std::find_if(requests.begin(), requests.end(), other);
 }
 
 struct NotifiedCase {
@@ -424,25 +430,49 @@ struct NotifiedCase {
     json application;
     const char* notified;
     std::vector<std::string> written;  // in order
-    bool beforeTheWindows;             // the first write comes before "AXWindows" is read
+    bool beforeTheOthers;              // written before the other windows are looked at
     long extraRequests;                // beyond the full scan's
     const char* closed = "";           // closed before the call
 };
 
+json withErrors(json element, const json& errors) {
+    element["errors"] = errors;
+    return element;
+}
+
+json withId(json element, const std::string& id) {
+    element["id"] = id;
+    return element;
+}
+
+// Wherever the element lies and however it answers, the writes and the result are the full
+// scan's; only the order moves, and only where the full scan reaches the element.
 TEST_F(AccessibilityTest, TheNotifiedElementsDialogsComeFirstWithTheFullScansWrites) {
     json documents = app({});
     for (int i = 0; i < 5; ++i) documents["windows"].push_back(window({}));
+    const json savingSheet = withId(sheet(columnBrowser()), "sheet");
     json withSheet = documents;
-    json holder = window({sheet(columnBrowser())});
-    holder["id"] = "holder";
-    holder["children"][0]["id"] = "sheet";
-    withSheet["windows"].push_back(holder);
+    withSheet["windows"].push_back(withId(window({savingSheet}), "holder"));
     json plain = withSheet;
     plain["windows"][0]["id"] = "plain";
-    json second = dialog(columnBrowser("second"));
-    second["id"] = "later";
+    json unreadableWindows = withSheet;
+    unreadableWindows["errors"] = {{"AXWindows", platform::kAXErrorAttributeUnsupported}};
+    json unreadableChildren = documents;
+    unreadableChildren["windows"].push_back(withErrors(
+        withId(window({savingSheet}), "holder"), {{"AXChildren", platform::kAXErrorFailure}}));
+    json noParent = documents;
+    noParent["windows"].push_back(
+        withId(window({withErrors(savingSheet, {{"AXParent", platform::kAXErrorCannotComplete}})}),
+               "holder"));
+    json silentRole = documents;
+    silentRole["windows"].push_back(withErrors(withId(dialog(columnBrowser()), "panel"),
+                                               {{"AXRole", platform::kAXErrorCannotComplete}}));
+    silentRole["windows"].back()["identifier"] = "open-panel";
+    json unlisted = documents;
+    unlisted["windows"].push_back(window({withId(dialog(columnBrowser()), "inner")}));
+    json second = withId(dialog(columnBrowser("second")), "later");
     const NotifiedCase cases[] = {
-        {"a sheet behind five windows", withSheet, "sheet", {"bar"}, true, 0},
+        {"a sheet behind five windows", withSheet, "sheet", {"bar"}, true, 1},
         {"the window that holds it", withSheet, "holder", {"bar"}, true, 0},
         {"a dialog ahead of an earlier one",
          app({dialog(columnBrowser("first")), second}),
@@ -452,19 +482,35 @@ TEST_F(AccessibilityTest, TheNotifiedElementsDialogsComeFirstWithTheFullScansWri
          0},
         {"a plain window costs nothing", plain, "plain", {"bar"}, false, 0},
         {"a window gone costs one failed read", plain, "plain", {"bar"}, false, 1, "plain"},
+        {"a panel whose role does not answer in time", silentRole, "panel", {"bar"}, true, 0},
+        {"a sheet whose parent cannot be read waits for the windows",
+         noParent,
+         "sheet",
+         {"bar"},
+         false,
+         1},
+        {"windows that cannot be read", unreadableWindows, "sheet", {}, false, 0},
+        {"a sheet on a window whose children cannot be read",
+         unreadableChildren,
+         "sheet",
+         {},
+         false,
+         2},
+        {"a dialog that no window lists", unlisted, "inner", {}, false, 0},
     };
     for (const NotifiedCase& test : cases) {
         SCOPED_TRACE(test.name);
         const FixRun full = runFix(test.application, "", test.closed);
         const FixRun first = runFix(test.application, test.notified, test.closed);
         EXPECT_EQ(first.fixed, full.fixed);
+        EXPECT_EQ(first.fixed, !test.written.empty());
         EXPECT_EQ(first.written, test.written);
         std::vector<std::string> sorted = first.written;
         std::sort(sorted.begin(), sorted.end());
         std::vector<std::string> sortedFull = full.written;
         std::sort(sortedFull.begin(), sortedFull.end());
         EXPECT_EQ(sorted, sortedFull);
-        EXPECT_EQ(writtenBeforeTheWindowsAreRead(first.requests), test.beforeTheWindows);
+        EXPECT_EQ(writtenBeforeTheOtherWindows(first.requests), test.beforeTheOthers);
         EXPECT_EQ(static_cast<long>(first.requests.size() - full.requests.size()),
                   test.extraRequests);
         expectEachAskedOnceButTheValue(askedOf(first.requests));
@@ -472,7 +518,7 @@ TEST_F(AccessibilityTest, TheNotifiedElementsDialogsComeFirstWithTheFullScansWri
 }
 
 // What tarvello-sim --explain reads: the candidates that came from the notification follow its
-// step, and only the full scan's windows come after "AXWindows".
+// step, and the windows' others come after them.
 TEST_F(AccessibilityTest, TheTraceTellsTheNotifiedElementFromTheWindows) {
     json application = app({window({}), sheet(columnBrowser())});
     application["windows"][1]["id"] = "sheet";
@@ -493,8 +539,9 @@ TEST_F(AccessibilityTest, TheTraceTellsTheNotifiedElementFromTheWindows) {
     EXPECT_EQ(steps, expected);
 }
 
-// As when the windows cannot be read: the application gets one request and no more.
-TEST_F(AccessibilityTest, ANotifiedElementThatDoesNotAnswerEndsTheCall) {
+// As for the full scan: the windows are the first request, and one that is not answered ends
+// the call.
+TEST_F(AccessibilityTest, AnApplicationThatDoesNotAnswerCostsOneTimeout) {
     json application = app({sheet(columnBrowser())});
     application["windows"][0]["id"] = "sheet";
     application["unresponsive"] = true;
@@ -502,7 +549,7 @@ TEST_F(AccessibilityTest, ANotifiedElementThatDoesNotAnswerEndsTheCall) {
     EXPECT_FALSE(run.fixed);
     EXPECT_DOUBLE_EQ(sim::now(), 0.25);
     ASSERT_EQ(run.requests.size(), 3u);
-    EXPECT_EQ(run.requests[2].element, "sheet");
+    EXPECT_EQ(run.requests[2].element, "application");
     EXPECT_EQ(run.requests[2].result, platform::kAXErrorCannotComplete);
 }
 

@@ -244,7 +244,7 @@ std::vector<std::string> requestsOf(Pid pid) {
     return made;
 }
 
-TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeReadingTheWindows) {
+TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeLookingAtTheWindows) {
     const RunningApplication preview = app(kPreview);
     running(preview, withWindows(json::array({documentWindow(), documentWindow()})));
     sim::setRunningApplications({preview});
@@ -263,8 +263,14 @@ TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeReadingTheWindows) {
     sim::addSheet(sim::windowsOf(kPreview)[1], saveSheet("bar"), false);
     sim::runUntil(5.06);
     const std::vector<std::string> made = requestsOf(kPreview);
+    // The list of windows is the first read; no window is tested for a dialog before the write.
+    const auto read = std::find_if(made.begin(), made.end(), [](const auto& request) {
+        return request.starts_with("copyAttributeValue");
+    });
+    ASSERT_NE(read, made.end());
+    EXPECT_EQ(*read, "copyAttributeValue AXWindows");
     const auto write = std::find(made.begin(), made.end(), "setAttributeValue AXValue");
-    EXPECT_LT(write, std::find(made.begin(), made.end(), "copyAttributeValue AXWindows"));
+    EXPECT_LT(write, std::find(made.begin(), made.end(), "copyAttributeValue AXIdentifier"));
     EXPECT_EQ(writeTimes(kPreview), std::vector<double>{5.05});
     // The checks still to come hold the sheet until they have run.
     sim::runUntil(7.0);

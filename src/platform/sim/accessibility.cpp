@@ -53,12 +53,25 @@ const Fault* faultOf(const Node& node, const std::string& attribute) {
     return fault == node.faults.end() ? nullptr : &fault->second;
 }
 
+// "AXParent": the element it is written in, the application element for a window.
+platform::Element parentOf(const Node& node) {
+    const Application* app = findApplication(node.pid);
+    if (app && node.owner == app->root.get()) {
+        return newElement(Kind::application, node.pid, nullptr);
+    }
+    return elementFor(std::const_pointer_cast<Node>(node.owner->shared_from_this()));
+}
+
 AXError read(const Node& node, const std::string& attribute, platform::Value* value) {
     const Attribute* stored = node.attributes.find(attribute);
     if (const Fault* fault = faultOf(node, attribute)) {
         if (!fault->wrongType) return fault->code;
         const bool holdsText = stored && std::holds_alternative<std::string>(*stored);
         *value = holdsText ? platform::Value(0.0) : platform::Value(std::string("wrongType"));
+        return platform::kAXErrorSuccess;
+    }
+    if (!stored && attribute == "AXParent" && node.owner) {
+        *value = parentOf(node);
         return platform::kAXErrorSuccess;
     }
     if (!stored) return platform::kAXErrorAttributeUnsupported;

@@ -45,7 +45,7 @@ class Attributes {
     std::map<std::string, Attribute, std::less<>> values_;
 };
 
-struct Node {
+struct Node : std::enable_shared_from_this<Node> {
     Pid pid = 0;
     bool destroyed = false;
     std::map<std::string, Fault> faults;
