@@ -102,13 +102,13 @@ void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
         reader.fail("apps", "expected an array");
         return;
     }
+    std::map<Pid, std::size_t> earlier;  // pid → its index in scenario.apps
     for (std::size_t i = 0; i < apps.size() && reader.ok(); ++i) {
         AppSetup app = parseApp(reader, apps[i], item("apps", i));
-        for (const AppSetup& earlier : scenario.apps) {
-            if (reader.ok() && earlier.pid == app.pid) {
-                reader.fail(member(app.path, "pid"),
-                            "pid " + std::to_string(app.pid) + " is also " + earlier.path);
-            }
+        const auto [found, first] = earlier.try_emplace(app.pid, i);
+        if (reader.ok() && !first) {
+            reader.fail(member(app.path, "pid"), "pid " + std::to_string(app.pid) + " is also " +
+                                                     scenario.apps[found->second].path);
         }
         scenario.apps.push_back(std::move(app));
     }

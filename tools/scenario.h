@@ -32,6 +32,13 @@ using sim::member;
 inline constexpr std::size_t kMaxScenarioBytes = 64u << 20;
 // The longest virtual time a scenario may name: a run's cost follows its timers, not its events.
 inline constexpr double kLongestTime = 86400.0;
+// The most applications running at once: the program reads them all at every 3 s resync, so a
+// day's run costs this many times the day's resyncs. A Mac runs a few dozen.
+inline constexpr std::size_t kRunningLimit = 1000;
+// The most accessibility requests a run makes: each check reads every window of its
+// application, as the program must, so k windows open in one cost about k² requests, and a run
+// past this many stops instead of running for minutes. The only limit met during the run.
+inline constexpr std::size_t kRequestLimit = 10'000'000;
 
 // A running application, at the start or launched later.
 struct AppSetup {
