@@ -39,9 +39,9 @@ std::string withEvents(const std::string& events) {
     return R"({"apps": [)" + kApp + R"(], "events": [)" + events + "]}";
 }
 
-std::string repeated(const std::string& text, int times) {
+std::string repeated(const std::string& text, std::size_t times) {
     std::string all;
-    for (int i = 0; i < times; ++i) all += text;
+    for (std::size_t i = 0; i < times; ++i) all += text;
     return all;
 }
 
@@ -63,6 +63,15 @@ std::string growEvents(int grows) {
 }
 
 const std::string kLong(sim::kStringLimit + 1, 'x');
+
+// `count` keys "k0", "k1"… of an object, each holding 0.
+std::string keys(std::size_t count) {
+    std::string all;
+    for (std::size_t i = 0; i < count; ++i) {
+        all += std::string(i == 0 ? "" : ", ") + "\"k" + std::to_string(i) + "\": 0";
+    }
+    return all;
+}
 
 // `count` applications with pids from 1000 up, as the entries of an array.
 std::string manyApps(std::size_t count) {
@@ -223,6 +232,17 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "apps[0].windows[100000]: more than 100000 elements in the file"},
         {R"({"apps": [{"pid": 431, "name": ")" + kLong + R"("}]})",
          "apps[0].name: longer than 4096 bytes"},
+        {R"({"capture": [0)" + repeated(",0", kValueLimit) + "]}",
+         "capture[3999998]: more than 4000000 JSON values in the file"},
+        {withEvents(R"({"at": 0, "menu": "x"}, {"at": 1, "sheet": {"pid": 431, "window": 0, )"
+                    R"("sheet": {"role": "AXSheet"}, "notify": ["AXSheetCreated")" +
+                    repeated(R"(, "AXSheetCreated")", kEventLimit - 2) + "]}}"),
+         "events[1]: more than 1000000 events and notifications in the file"},
+        {R"({"arguments": ["")" + repeated(R"(, "")", kListLimit) + "]}",
+         "arguments: more than 1000 arguments"},
+        {R"({"defaults": {)" + keys(kListLimit + 1) + "}}", "defaults: more than 1000 keys"},
+        {R"({"bundle": {"path": "/T.app", "info": {)" + keys(kListLimit + 1) + "}}}",
+         "bundle.info: more than 1000 keys"},
         {R"({"apps": [)" + manyApps(kRunningLimit + 1) + "]}",
          "apps[1000]: more than 1000 applications running at once"},
         {R"({"apps": [)" + manyApps(kRunningLimit) +
