@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,17 @@ Outcome runTool(const std::vector<std::string>& arguments) {
             static_cast<double>(usage.ru_maxrss) / 1024.0, took.count()};
 }
 
+// The report's top-level "requests", read from its text: the report may be hundreds of MB.
+std::optional<double> reportedRequests(const fs::path& report) {
+    std::ifstream file(report);
+    if (!file) return std::nullopt;
+    const std::string key = "  \"requests\": ";
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(key)) return std::stod(line.substr(key.size()));
+    }
+    return std::nullopt;
+}
+
 void limitCase(benchmark::State& state, const std::function<std::string()>& make,
                const std::vector<std::string>& options) {
     const fs::path directory =
@@ -170,6 +182,9 @@ void limitCase(benchmark::State& state, const std::function<std::string()>& make
     state.counters["fileMB"] = static_cast<double>(fs::file_size(file)) / 1e6;
     state.counters["peakRssMB"] = outcome.peakMegabytes;
     state.counters["status"] = outcome.status;
+    if (const auto requests = reportedRequests(directory / "report.json")) {
+        state.counters["requests"] = *requests;
+    }
     fs::remove_all(directory);
 }
 
@@ -191,6 +206,9 @@ void registerCases() {
          {"--quiet"}},
         {"launches:50000", [] { return launches(50'000); }, {"--quiet"}},
         {"applicationsForADay", applicationsForADay, {"--quiet"}},
+        {"windowsInOneApplication:500",
+         [] { return windowsInOneApplication(500); },
+         {"--quiet", "--report", "REPORT"}},
         {"windowsInOneApplication:5000", [] { return windowsInOneApplication(5000); }, {"--quiet"}},
     };
     for (const Case& c : cases) {
