@@ -119,8 +119,9 @@ class Run {
         endProgramInstance();
         return {"stopped at " + milliseconds(sim::now()) + " s after more than " +
                     std::to_string(kRequestLimit) +
-                    " accessibility requests: Tarvello reads every window of an application at "
-                    "each check, so k windows open in one cost about k² requests",
+                    " accessibility requests: each notification brings five checks, each "
+                    "reading every window of its application, so k windows open in one cost "
+                    "about k² requests",
                 nullptr};
     }
 

@@ -328,9 +328,9 @@ TEST(ScenarioErrors, ARunPastTheRequestLimitStopsWithOneLine) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.starts_with("<stdin>: stopped at 1.")) << run.err;
     EXPECT_TRUE(
-        run.err.ends_with(" s after more than 10000000 accessibility requests: Tarvello "
-                          "reads every window of an application at each check, so k "
-                          "windows open in one cost about k² requests\n"))
+        run.err.ends_with(" s after more than 10000000 accessibility requests: each "
+                          "notification brings five checks, each reading every window of its "
+                          "application, so k windows open in one cost about k² requests\n"))
         << run.err;
 }
 
