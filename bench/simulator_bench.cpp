@@ -87,6 +87,11 @@ void run(benchmark::State& state, const json& scenario) {
     std::size_t requests = 0;
     for (auto _ : state) {
         const auto result = tarvello::simtool::runScenario(scenario, {}, "bench", nullptr);
+        // Past the request limit the run stops, with no report.
+        if (!result.error.empty()) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
         writes = result.report["writes"].size();
         requests = result.report["requests"].get<std::size_t>();
     }
@@ -117,8 +122,7 @@ BENCHMARK(openPanelsLeftOpen)
     ->Name("Simulator")
     ->ArgNames({"panels", "apps"})
     ->Args({1000, 100})
-    ->Args({2000, 100})
-    ->Args({2000, 20})
+    ->Args({1000, 40})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

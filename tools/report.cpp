@@ -203,8 +203,8 @@ json Report::build(long leakedHandles) const {
         unperformed.push_back(
             {{"at", roundedTime(action.at)}, {"action", action.action}, {"why", action.why}});
     }
-    report["instances"] = instances;
-    report["unperformed"] = unperformed;
+    report["instances"] = std::move(instances);
+    report["unperformed"] = std::move(unperformed);
     report["leakedHandles"] = leakedHandles;
     return report;
 }

@@ -88,18 +88,20 @@ class Run {
         if (timeline_) timeline_->intro(title);
     }
 
-    nlohmann::json play(const std::vector<std::string>& arguments) {
+    RunResult play(const std::vector<std::string>& arguments) {
         const long handlesBefore = sim::liveHandles().total();
         for (const Event& event : scenario_.events) {
             sim::submitDesktop(event.at, [this, &event] { perform(event); });
         }
         sim::setAfterTaskHook([this] {
             if (timeline_) timeline_->afterTask(sim::lastTaskEnd());
+            if (sim::requestCount() > kRequestLimit) sim::stopRunning();
         });
         followProgramInstances([this] { started(); }, [this] { ending(); });
         startProgramInstance(arguments);
         catchUp();
         sim::runUntil(scenario_.until);
+        if (sim::runningStopped()) return stopped();
         const bool running = sim::instanceRunning();
         report_.runEnding(scenario_, desktop_);
         if (timeline_) timeline_->end(running);
@@ -107,10 +109,22 @@ class Run {
         sim::setAfterTaskHook(nullptr);
         endProgramInstance();
         const long leaked = sim::liveHandles().total() - handlesBefore;
-        return report_.build(leaked);
+        return {"", report_.build(leaked)};
     }
 
   private:
+    RunResult stopped() {
+        followProgramInstances(nullptr, nullptr);
+        sim::setAfterTaskHook(nullptr);
+        endProgramInstance();
+        return {"stopped at " + milliseconds(sim::now()) + " s after more than " +
+                    std::to_string(kRequestLimit) +
+                    " accessibility requests: each notification brings five checks, each "
+                    "reading every window of its application, so k windows open in one cost "
+                    "about k² requests",
+                nullptr};
+    }
+
     void perform(const Event& event) {
         if (timeline_) timeline_->event(event);
         const auto user = userAction(event.action);
@@ -169,7 +183,7 @@ RunResult runScenario(const ParsedScenario& parsed,
     std::vector<std::string> arguments = parsed.scenario.arguments;
     arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
     Run run(parsed.scenario, timeline, title, boldTimeline);
-    return {"", run.play(arguments)};
+    return run.play(arguments);
 }
 
 }  // namespace tarvello::simtool

@@ -57,6 +57,10 @@ void readLoginItem(FieldReader& reader, const json& document, LoginItemSetup& se
 // Keys with a text value keep it; any other value is a key without a text.
 std::optional<platform::InfoDictionary> readInfo(FieldReader& reader, const json& value) {
     if (value.is_null()) return std::nullopt;
+    if (value.size() > kListLimit) {
+        reader.fail("bundle.info", "more than " + std::to_string(kListLimit) + " keys");
+        return std::nullopt;
+    }
     platform::InfoDictionary info;
     for (const auto& [key, field] : value.items()) {
         const std::string at = member("bundle.info", key);
@@ -87,6 +91,10 @@ void readDefaults(FieldReader& reader, const json& document, Scenario& scenario)
         reader.fail("defaults", "expected an object");
         return;
     }
+    if (document["defaults"].size() > kListLimit) {
+        reader.fail("defaults", "more than " + std::to_string(kListLimit) + " keys");
+        return;
+    }
     for (const auto& [key, value] : document["defaults"].items()) {
         const std::string at = member("defaults", key);
         reader.shortString(key, at);
@@ -102,16 +110,24 @@ void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
         reader.fail("apps", "expected an array");
         return;
     }
+    std::map<Pid, std::size_t> earlier;  // pid → its index in scenario.apps
     for (std::size_t i = 0; i < apps.size() && reader.ok(); ++i) {
         AppSetup app = parseApp(reader, apps[i], item("apps", i));
-        for (const AppSetup& earlier : scenario.apps) {
-            if (reader.ok() && earlier.pid == app.pid) {
-                reader.fail(member(app.path, "pid"),
-                            "pid " + std::to_string(app.pid) + " is also " + earlier.path);
-            }
+        const auto [found, first] = earlier.try_emplace(app.pid, i);
+        if (reader.ok() && !first) {
+            reader.fail(member(app.path, "pid"), "pid " + std::to_string(app.pid) + " is also " +
+                                                     scenario.apps[found->second].path);
         }
         scenario.apps.push_back(std::move(app));
     }
+}
+
+// How many notifications a `notify` list of the action names.
+std::size_t notifications(const Action& action) {
+    const Notify* notify = nullptr;
+    if (const auto* open = std::get_if<OpenWindow>(&action)) notify = &open->notify;
+    if (const auto* sheet = std::get_if<AddSheet>(&action)) notify = &sheet->notify;
+    return notify && *notify ? (*notify)->size() : 0;
 }
 
 void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
@@ -121,8 +137,14 @@ void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
         reader.fail("events", "expected an array");
         return;
     }
+    std::size_t count = 0;
     for (std::size_t i = 0; i < events.size() && reader.ok(); ++i) {
         scenario.events.push_back(parseEvent(reader, events[i], item("events", i)));
+        count += 1 + notifications(scenario.events.back().action);
+        if (count > kEventLimit) {
+            reader.fail(item("events", i), "more than " + std::to_string(kEventLimit) +
+                                               " events and notifications in the file");
+        }
     }
     const auto earlier = [](const Event& a, const Event& b) { return a.at < b.at; };
     // Most scenarios list their events in time order already.
@@ -174,6 +196,10 @@ ParsedScenario parseScenario(const json& document) {
                       {"permission", "arguments", "defaults", "loginItem", "bundle", "apps",
                        "events", "until", "capture"})) {
         reader.boolean(document, "permission", "", scenario.permission);
+        if (document.contains("arguments") && document["arguments"].is_array() &&
+            document["arguments"].size() > kListLimit) {
+            reader.fail("arguments", "more than " + std::to_string(kListLimit) + " arguments");
+        }
         reader.strings(document, "arguments", "", scenario.arguments);
         readDefaults(reader, document, scenario);
         readLoginItem(reader, document, scenario.loginItem);

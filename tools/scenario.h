@@ -32,6 +32,23 @@ using sim::member;
 inline constexpr std::size_t kMaxScenarioBytes = 64u << 20;
 // The longest virtual time a scenario may name: a run's cost follows its timers, not its events.
 inline constexpr double kLongestTime = 86400.0;
+// A file holds at most this many JSON values (each number, string, boolean, null, array and
+// object), so that its document fits in memory whatever it holds; a million events need three
+// or four million.
+inline constexpr std::size_t kValueLimit = 4'000'000;
+// At most this many events, each notification a `notify` list delivers counted as one more:
+// each stays in memory for the whole run, with what the run makes of it.
+inline constexpr std::size_t kEventLimit = 1'000'000;
+// At most this many arguments, and keys in `defaults` and in `bundle.info` each: the run copies
+// them into every instance and the report. Real ones are a handful.
+inline constexpr std::size_t kListLimit = 1000;
+// The most applications running at once: the program reads them all at every 3 s resync, so a
+// day's run costs this many times the day's resyncs. A Mac runs a few dozen.
+inline constexpr std::size_t kRunningLimit = 1000;
+// The most accessibility requests a run makes: each check reads every window of its
+// application, as the program must, so k windows open in one cost about k² requests, and a run
+// past this many stops instead of running for minutes. The only limit met during the run.
+inline constexpr std::size_t kRequestLimit = 10'000'000;
 
 // A running application, at the start or launched later.
 struct AppSetup {

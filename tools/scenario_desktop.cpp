@@ -55,7 +55,7 @@ std::string ScenarioDesktop::setUp(const Scenario& scenario) {
     if (scenario.info) sim::setInfoDictionary(*scenario.info);
     std::vector<platform::RunningApplication> running;
     for (const AppSetup& setup : scenario.apps) {
-        if (std::string error = load(setup); !error.empty()) return error;
+        if (std::string error = load(setup, setup.path); !error.empty()) return error;
         running.push_back(runningApplication(setup));
     }
     sim::setRunningApplications(running);
@@ -91,7 +91,12 @@ std::string ScenarioDesktop::appName(Pid pid) const {
 }
 
 // The accessibility side of the application and how its observer registration goes.
-std::string ScenarioDesktop::load(const AppSetup& setup) {
+std::string ScenarioDesktop::load(const AppSetup& setup, const std::string& path) {
+    // Tarvello's resync reads every running application every few seconds for up to a day.
+    if (running_.size() >= kRunningLimit) {
+        return path + ": more than " + std::to_string(kRunningLimit) +
+               " applications running at once";
+    }
     const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility);
     if (!loaded) return loaded.error;
     sim::setPace(setup.pid, {setup.latency, setup.busyAfterEvent, setup.refuseUntil});
@@ -102,6 +107,7 @@ std::string ScenarioDesktop::load(const AppSetup& setup) {
                                     code == setup.notifications.end() ? 0 : code->second);
     }
     apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid), {}};
+    running_.insert(setup.pid);
     return "";
 }
 
@@ -139,7 +145,7 @@ std::string ScenarioDesktop::launch(const Launch& launch, const std::string& pat
     if (found != apps_.end() && found->second.running) {
         return member(path, "pid") + ": app " + pidText(app.pid) + " is running already";
     }
-    if (std::string error = load(app); !error.empty()) return error;
+    if (std::string error = load(app, path); !error.empty()) return error;
     sim::launchApplication(runningApplication(app));
     return "";
 }
@@ -149,6 +155,7 @@ std::string ScenarioDesktop::end(Pid pid, const std::string& path, void (*tell)(
     std::string error;
     if (!runningApp(pid, path, error)) return error;
     apps_[pid].running = false;
+    running_.erase(pid);
     tell(pid);
     sim::removeApplication(pid);
     return "";
@@ -195,9 +202,9 @@ std::string ScenarioDesktop::close(const CloseWindow& close, const std::string& 
 
 std::string ScenarioDesktop::set(const SetValue& set, const std::string& path) {
     std::vector<Pid> holders;
-    for (const auto& [pid, app] : apps_) {
+    for (const Pid pid : running_) {
         const bool named = !set.pid || *set.pid == pid;
-        if (named && app.running && sim::findElement(pid, set.id)) holders.push_back(pid);
+        if (named && sim::findElement(pid, set.id)) holders.push_back(pid);
     }
     if (holders.empty()) {
         const std::string where = set.pid ? "app " + pidText(*set.pid) : "any running app";

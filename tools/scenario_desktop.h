@@ -5,6 +5,7 @@
 // itself go through this same code, so they cannot disagree about what is there.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ class ScenarioDesktop {
     std::string appName(Pid pid) const;
 
   private:
-    std::string load(const AppSetup& setup);
+    // `path` names the application, or the event that launches it, in a fault.
+    std::string load(const AppSetup& setup, const std::string& path);
     const App* runningApp(Pid pid, const std::string& pidPath, std::string& error) const;
     std::string window(Pid pid, int number, const std::string& path, sim::NodePtr& found) const;
     std::string launch(const Launch& launch, const std::string& path);
@@ -55,6 +57,7 @@ class ScenarioDesktop {
     std::string grow(const Grow& grow, const std::string& path);
 
     std::map<Pid, App> apps_;
+    std::set<Pid> running_;
 };
 
 }  // namespace tarvello::simtool

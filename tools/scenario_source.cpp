@@ -46,13 +46,13 @@ class Checker : public nlohmann::json_sax<json> {
         std::string message;
     };
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool string(string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool string(string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
     bool start_object(std::size_t) override { return open(false); }
     bool key(string_t& name) override {
         Frame& frame = frames_.back();
@@ -93,6 +93,7 @@ class Checker : public nlohmann::json_sax<json> {
     }
 
     bool open(bool array) {
+        counted();
         if (frames_.size() >= static_cast<std::size_t>(sim::kNestingLimit)) {
             refuse("nested deeper than " + std::to_string(sim::kNestingLimit) + " levels");
         }
@@ -110,7 +111,20 @@ class Checker : public nlohmann::json_sax<json> {
         return true;
     }
 
+    bool scalar() {
+        counted();
+        return value();
+    }
+
+    // Counted as each value starts, so that the path names the first one past the limit.
+    void counted() {
+        if (++values_ > kValueLimit) {
+            refuse("more than " + std::to_string(kValueLimit) + " JSON values in the file");
+        }
+    }
+
     std::vector<Frame> frames_;
+    std::size_t values_ = 0;
 };
 
 // "line 3, column 5: syntax error …" from the parser's message, which begins with its own

@@ -3,20 +3,20 @@
 // run, so a failure can be replayed and shrunk by running fewer events.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "soak.h"
 
 int main(int argc, char** argv) {
     tarvello::soak::Options options;
     options.events = 20000;
-    if (argc > 3) {
-        std::fprintf(stderr, "usage: %s [SEED] [EVENTS]\n", argv[0]);
+    const std::string fault = tarvello::soak::parseOptions({argv + 1, argv + argc}, options);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "tarvello-soak: %s (usage: %s [SEED] [EVENTS])\n", fault.c_str(),
+                     argv[0]);
         return 2;
     }
-    if (argc > 1) options.seed = std::strtoull(argv[1], nullptr, 10);
-    if (argc > 2) options.events = std::atoi(argv[2]);
     const tarvello::soak::Report report = tarvello::soak::run(options);
     std::fputs(tarvello::soak::describe(report).c_str(), stdout);
     return report.violationCount == 0 ? 0 : 1;

@@ -36,4 +36,8 @@ Report run(const Options& options);
 // The report as lines for people.
 std::string describe(const Report& report);
 
+// Reads tarvello-soak's [SEED] [EVENTS] into `options`: "" when they are sound, else what is
+// wrong with them (`options` may then be changed).
+std::string parseOptions(const std::vector<std::string>& arguments, Options& options);
+
 }  // namespace tarvello::soak

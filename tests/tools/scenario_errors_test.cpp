@@ -39,9 +39,9 @@ std::string withEvents(const std::string& events) {
     return R"({"apps": [)" + kApp + R"(], "events": [)" + events + "]}";
 }
 
-std::string repeated(const std::string& text, int times) {
+std::string repeated(const std::string& text, std::size_t times) {
     std::string all;
-    for (int i = 0; i < times; ++i) all += text;
+    for (std::size_t i = 0; i < times; ++i) all += text;
     return all;
 }
 
@@ -63,6 +63,24 @@ std::string growEvents(int grows) {
 }
 
 const std::string kLong(sim::kStringLimit + 1, 'x');
+
+// `count` keys "k0", "k1"… of an object, each holding 0.
+std::string keys(std::size_t count) {
+    std::string all;
+    for (std::size_t i = 0; i < count; ++i) {
+        all += std::string(i == 0 ? "" : ", ") + "\"k" + std::to_string(i) + "\": 0";
+    }
+    return all;
+}
+
+// `count` applications with pids from 1000 up, as the entries of an array.
+std::string manyApps(std::size_t count) {
+    std::string apps;
+    for (std::size_t i = 0; i < count; ++i) {
+        apps += std::string(i == 0 ? "" : ", ") + R"({"pid": )" + std::to_string(1000 + i) + "}";
+    }
+    return apps;
+}
 
 TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
     struct Case {
@@ -214,6 +232,22 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "apps[0].windows[100000]: more than 100000 elements in the file"},
         {R"({"apps": [{"pid": 431, "name": ")" + kLong + R"("}]})",
          "apps[0].name: longer than 4096 bytes"},
+        {R"({"capture": [0)" + repeated(",0", kValueLimit) + "]}",
+         "capture[3999998]: more than 4000000 JSON values in the file"},
+        {withEvents(R"({"at": 0, "menu": "x"}, {"at": 1, "sheet": {"pid": 431, "window": 0, )"
+                    R"("sheet": {"role": "AXSheet"}, "notify": ["AXSheetCreated")" +
+                    repeated(R"(, "AXSheetCreated")", kEventLimit - 2) + "]}}"),
+         "events[1]: more than 1000000 events and notifications in the file"},
+        {R"({"arguments": ["")" + repeated(R"(, "")", kListLimit) + "]}",
+         "arguments: more than 1000 arguments"},
+        {R"({"defaults": {)" + keys(kListLimit + 1) + "}}", "defaults: more than 1000 keys"},
+        {R"({"bundle": {"path": "/T.app", "info": {)" + keys(kListLimit + 1) + "}}}",
+         "bundle.info: more than 1000 keys"},
+        {R"({"apps": [)" + manyApps(kRunningLimit + 1) + "]}",
+         "apps[1000]: more than 1000 applications running at once"},
+        {R"({"apps": [)" + manyApps(kRunningLimit) +
+             R"(], "events": [{"at": 1, "launch": {"pid": 431}}]})",
+         "events[0].launch: more than 1000 applications running at once"},
         {R"({"bundle": {"path": ")" + kLong + R"("}})", "bundle.path: longer than 4096 bytes"},
         {R"({"defaults": {"k": ")" + kLong + R"("}})", "defaults.k: longer than 4096 bytes"},
         {R"({"bundle": {"path": "/T.app", "info": {"CFBundleName": ")" + kLong + R"("}}})",
@@ -271,6 +305,33 @@ TEST(ScenarioErrors, AWindowListedInAnotherStaysOpenWhenThatOneCloses) {
         {"at": 2, "sheet": {"pid": 431, "window": 1, "sheet": {"role": "AXSheet"}}}]})");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
+}
+
+// The limit is on applications running at once: one that quits makes room for the next.
+TEST(ScenarioErrors, AnApplicationThatQuitsMakesRoomForAnother) {
+    const Refusal run = runFromStdin(R"({"apps": [)" + manyApps(kRunningLimit) + R"(], "events": [
+        {"at": 1, "terminate": 1000}, {"at": 2, "launch": {"pid": 431}}]})");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+// The one limit that only the run can meet: requests, which grow with the square of the windows
+// open in one application. The run stops there with one line instead of running for minutes.
+TEST(ScenarioErrors, ARunPastTheRequestLimitStopsWithOneLine) {
+    std::string events;
+    for (int i = 0; i < 1000; ++i) {
+        events += std::string(i == 0 ? "" : ", ") + R"({"at": 1, "open": {"pid": 431, "window": )" +
+                  R"({"role": "AXWindow"}}})";
+    }
+    const Refusal run = runFromStdin(R"({"permission": true, "apps": [)" + kApp +
+                                     R"(], "events": [)" + events + "]}");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("<stdin>: stopped at 1.")) << run.err;
+    EXPECT_TRUE(
+        run.err.ends_with(" s after more than 10000000 accessibility requests: each "
+                          "notification brings five checks, each reading every window of its "
+                          "application, so k windows open in one cost about k² requests\n"))
+        << run.err;
 }
 
 // The dry run follows time, not the order of the file.

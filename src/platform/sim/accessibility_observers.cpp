@@ -11,8 +11,16 @@ namespace tarvello::sim {
 
 namespace {
 
-bool onMainRunLoop(const std::shared_ptr<ObserverState>& state) {
+// The sources of observers made for pid, in the order they were added.
+const std::vector<std::shared_ptr<ObserverState>>& sourcesOf(Pid pid) {
+    static const std::vector<std::shared_ptr<ObserverState>> none;
     const auto& sources = accessibility().mainRunLoop;
+    const auto found = sources.find(pid);
+    return found == sources.end() ? none : found->second;
+}
+
+bool onMainRunLoop(const std::shared_ptr<ObserverState>& state) {
+    const auto& sources = sourcesOf(state->pid);
     return std::find(sources.begin(), sources.end(), state) != sources.end();
 }
 
@@ -46,7 +54,7 @@ AXError nextRegistrationResult(Pid pid, const std::string& notification) {
 }  // namespace
 
 void deliver(Pid pid, const NodePtr& element, const std::string& notification) {
-    for (const auto& state : accessibility().mainRunLoop) {
+    for (const auto& state : sourcesOf(pid)) {
         if (!listening(state, pid, notification)) continue;
         platform::mainQueueAsync([state, element, notification, pid] {
             // Removing the source or releasing the observer meanwhile stops the callback.
@@ -75,14 +83,14 @@ void setNotificationResults(Pid pid, const std::string& notification, std::vecto
 }
 
 int listeners(Pid pid, const std::string& notification) {
-    const auto& sources = accessibility().mainRunLoop;
+    const auto& sources = sourcesOf(pid);
     return static_cast<int>(std::count_if(sources.begin(), sources.end(), [&](const auto& state) {
         return listening(state, pid, notification);
     }));
 }
 
 int sourcesOnMainRunLoop() {
-    return static_cast<int>(accessibility().mainRunLoop.size());
+    return static_cast<int>(accessibility().sourcesOnMainRunLoop);
 }
 
 }  // namespace tarvello::sim
@@ -151,13 +159,19 @@ RunLoopSource observerGetRunLoopSource(const Observer& observer) {
 }
 
 void mainRunLoopAddSource(const RunLoopSource& source) {
-    if (source && !sim::onMainRunLoop(source.get()->state)) {
-        accessibility().mainRunLoop.push_back(source.get()->state);
-    }
+    if (!source || sim::onMainRunLoop(source.get()->state)) return;
+    const auto& state = source.get()->state;
+    accessibility().mainRunLoop[state->pid].push_back(state);
+    ++accessibility().sourcesOnMainRunLoop;
 }
 
 void mainRunLoopRemoveSource(const RunLoopSource& source) {
-    if (source) std::erase(accessibility().mainRunLoop, source.get()->state);
+    if (!source) return;
+    auto& sources = accessibility().mainRunLoop;
+    const auto found = sources.find(source.get()->state->pid);
+    if (found == sources.end()) return;
+    accessibility().sourcesOnMainRunLoop -= std::erase(found->second, source.get()->state);
+    if (found->second.empty()) sources.erase(found);
 }
 
 }  // namespace tarvello::platform

@@ -100,7 +100,10 @@ struct AccessibilityState {
     double latency = 0.0;
     std::map<Pid, AXError> observerCreateResults;
     std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
-    std::vector<std::shared_ptr<ObserverState>> mainRunLoop;
+    // The sources on the main run loop by the pid of their observer, each pid's in the order
+    // added: a notification reaches only its own application's observers.
+    std::unordered_map<Pid, std::vector<std::shared_ptr<ObserverState>>> mainRunLoop;
+    std::size_t sourcesOnMainRunLoop = 0;
     std::uint64_t processesStarted = 0;
     // Shared with every handle counted in it, which may outlive the world.
     std::shared_ptr<LiveHandles> live = std::make_shared<LiveHandles>();

@@ -2,7 +2,7 @@
 
 #include "platform/activity.h"
 
-#include <algorithm>
+#include <list>
 #include <memory>
 
 #include "platform/sim/activity_control.h"
@@ -12,15 +12,15 @@ namespace tarvello::sim {
 
 namespace {
 
-// Shared with every activity held in it, which may end after its world.
+// Shared with every activity held in it, which may end after its world. A list, so that each
+// activity ends in constant time however many are held: every notification holds one.
 struct Held {
-    std::shared_ptr<std::vector<std::string>> reasons =
-        std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::list<std::string>> reasons = std::make_shared<std::list<std::string>>();
 };
 
 }  // namespace
 
-const std::vector<std::string>& heldActivities() {
+const std::list<std::string>& heldActivities() {
     return *current<Held>().reasons;
 }
 
@@ -29,18 +29,18 @@ const std::vector<std::string>& heldActivities() {
 namespace tarvello::platform {
 
 struct Activity::Impl {
-    std::string reason;
-    std::shared_ptr<std::vector<std::string>> heldIn;
+    std::shared_ptr<std::list<std::string>> heldIn;
+    std::list<std::string>::iterator held;
 };
 
-Activity::Activity(const std::string& reason)
-    : impl_(std::make_unique<Impl>(Impl{reason, sim::current<sim::Held>().reasons})) {
-    impl_->heldIn->push_back(reason);
+Activity::Activity(const std::string& reason) {
+    auto reasons = sim::current<sim::Held>().reasons;
+    const auto held = reasons->insert(reasons->end(), reason);
+    impl_ = std::make_unique<Impl>(Impl{std::move(reasons), held});
 }
 
 Activity::~Activity() {
-    auto& reasons = *impl_->heldIn;
-    reasons.erase(std::find(reasons.begin(), reasons.end(), impl_->reason));
+    impl_->heldIn->erase(impl_->held);
 }
 
 }  // namespace tarvello::platform

@@ -57,6 +57,7 @@ struct Scheduler {
     int liveInstance = 1;
     double lastEnd = 0.0;
     std::function<void()> afterTask;
+    bool stopped = false;
     std::vector<std::function<void()>> deferred;
     double clock = 0.0;
 };
@@ -135,21 +136,24 @@ void runNext() {
 
 void runWhileStartingBy(double time) {
     runDeferred();
-    for (auto start = nextStart(); start && *start <= time; start = nextStart()) runNext();
+    auto& s = scheduler();
+    for (auto start = nextStart(); !s.stopped && start && *start <= time; start = nextStart()) {
+        runNext();
+    }
 }
 
 }  // namespace
 
 bool runNextTask() {
     runDeferred();
-    if (!nextStart()) return false;
+    if (scheduler().stopped || !nextStart()) return false;
     runNext();
     return true;
 }
 
 void runUntil(double time) {
     runWhileStartingBy(time);
-    if (time > now()) setClock(time);
+    if (time > now() && !scheduler().stopped) setClock(time);
 }
 
 void runFor(double seconds) {
@@ -170,6 +174,14 @@ std::size_t pendingTaskCount() {
 }
 void setAfterTaskHook(std::function<void()> hook) {
     scheduler().afterTask = std::move(hook);
+}
+
+void stopRunning() {
+    scheduler().stopped = true;
+}
+
+bool runningStopped() {
+    return scheduler().stopped;
 }
 
 double lastTaskEnd() {

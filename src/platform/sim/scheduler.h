@@ -35,6 +35,10 @@ std::size_t pendingTaskCount();
 double lastTaskEnd();
 // Called after every task, for invariant checks.
 void setAfterTaskHook(std::function<void()> hook);
+// Stops running tasks once the running one has returned: runUntil and the others return with
+// the rest still pending and the clock where it stopped, now and for the rest of the world.
+void stopRunning();
+bool runningStopped();
 
 // The task that submitted the running one, as a number unique in the world; 0 when it
 // was submitted outside any task, or when no task runs. It ties work done later on any queue to
