@@ -1,4 +1,4 @@
-// tarvello-sim on large scenarios: a million events, and thousands of Open panels left open.
+// tarvello-sim on large scenarios: a million events, and a thousand Open panels left open.
 // Each runs once (a run is seconds); peak RSS is the process's, so run one at a time:
 //   build/tarvello_bench --benchmark_filter=Simulator/events
 //   build/tarvello_bench --benchmark_filter=Simulator/panels
@@ -67,7 +67,7 @@ json renamed(const json& value, int copy) {
 }
 
 // Open panels in column view, one every millisecond, spread over `apps` applications, and
-// never closed.
+// never closed. A panel has 89 elements, so a scenario file holds at most 1,122 of them.
 json openPanels(int count, int apps) {
     std::ifstream file(TARVELLO_SOURCE_DIR "/tests/data/dialogs/open-panel-column.json");
     const json panel = json::parse(file)["windows"][0];
@@ -87,7 +87,7 @@ void run(benchmark::State& state, const json& scenario) {
     std::size_t requests = 0;
     for (auto _ : state) {
         const auto result = tarvello::simtool::runScenario(scenario, {}, "bench", nullptr);
-        // Past the request limit the run stops, with no report.
+        // Past the request limit the run stops, and a refused scenario never starts: no report.
         if (!result.error.empty()) {
             state.SkipWithError(result.error.c_str());
             return;
@@ -107,6 +107,10 @@ void millionEvents(benchmark::State& state) {
     for (auto _ : state) {
         const auto parsed = tarvello::simtool::readScenario(text);
         const auto result = tarvello::simtool::runScenario(parsed, {}, "bench", nullptr);
+        if (!result.error.empty()) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
         requests = result.report["requests"].get<std::size_t>();
     }
     state.counters["requests"] = static_cast<double>(requests);

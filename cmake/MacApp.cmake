@@ -24,9 +24,7 @@ target_link_libraries(tarvello_mac PUBLIC tarvello_ui
 set(TARVELLO_RESOURCES
     resources/MenuIcon.png resources/MenuIcon@2x.png resources/AppIcon.icns)
 set_source_files_properties(${TARVELLO_RESOURCES} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
-# The string table with its plural rules (Localizable.stringsdict), looked up together.
-file(GLOB TARVELLO_STRINGS CONFIGURE_DEPENDS resources/en.lproj/*.strings
-    resources/en.lproj/*.stringsdict)
+file(GLOB TARVELLO_STRINGS CONFIGURE_DEPENDS resources/en.lproj/*.strings)
 set_source_files_properties(${TARVELLO_STRINGS} PROPERTIES
     MACOSX_PACKAGE_LOCATION Resources/en.lproj)
 

@@ -49,16 +49,14 @@ file(READ ${TARVELLO_STRINGS_SOURCE} TARVELLO_STRINGS_TEXT)
 file(WRITE ${TARVELLO_CONTRACT_STRINGS}.in
     "${TARVELLO_STRINGS_TEXT}\n\"contract.translated\" = \"translated by the string table\";\n")
 configure_file(${TARVELLO_CONTRACT_STRINGS}.in ${TARVELLO_CONTRACT_STRINGS} COPYONLY)
-# The app's plural rules go in as they are, beside the table.
-set(TARVELLO_CONTRACT_PLURALS ${CMAKE_CURRENT_SOURCE_DIR}/resources/en.lproj/Localizable.stringsdict)
-set_source_files_properties(${TARVELLO_CONTRACT_STRINGS} ${TARVELLO_CONTRACT_PLURALS} PROPERTIES
+set_source_files_properties(${TARVELLO_CONTRACT_STRINGS} PROPERTIES
     MACOSX_PACKAGE_LOCATION Resources/en.lproj)
 add_executable(tarvello_contract ${TARVELLO_CONTRACT_SOURCES}
     tests/platform_contract/contract_support_mac.mm tests/platform_contract/contract_main_mac.mm
     tests/platform_contract/process_launch_mac.mm
-    ${TARVELLO_CONTRACT_STRINGS} ${TARVELLO_CONTRACT_PLURALS})
+    ${TARVELLO_CONTRACT_STRINGS})
 tarvello_test_bundle(tarvello_contract tarvello_contract "Tarvello Contract"
-    ${TARVELLO_BUNDLE_ID}.contract true ${TARVELLO_CONTRACT_STRINGS} ${TARVELLO_CONTRACT_PLURALS})
+    ${TARVELLO_BUNDLE_ID}.contract true ${TARVELLO_CONTRACT_STRINGS})
 target_include_directories(tarvello_contract PRIVATE tests/platform_contract)
 target_link_libraries(tarvello_contract PRIVATE tarvello_core tarvello_mac GTest::gtest)
 target_compile_definitions(tarvello_contract PRIVATE

@@ -68,6 +68,9 @@ std::string describeApp(const AppSetup& app) {
     if (app.refuseUntil > 0) {
         text += ", refuses registrations for " + decimal(app.refuseUntil) + " s after its start";
     }
+    if (app.announcedAfter > 0) {
+        text += ", announced " + decimal(app.announcedAfter) + " s after its launch";
+    }
     return text;
 }
 

@@ -113,6 +113,10 @@ void readApps(FieldReader& reader, const json& document, Scenario& scenario) {
     std::map<Pid, std::size_t> earlier;  // pid → its index in scenario.apps
     for (std::size_t i = 0; i < apps.size() && reader.ok(); ++i) {
         AppSetup app = parseApp(reader, apps[i], item("apps", i));
+        if (reader.ok() && app.announcedAfter > 0) {
+            reader.fail(member(app.path, "announcedAfter"),
+                        "only an app that a launch starts is announced");
+        }
         const auto [found, first] = earlier.try_emplace(app.pid, i);
         if (reader.ok() && !first) {
             reader.fail(member(app.path, "pid"), "pid " + std::to_string(app.pid) + " is also " +
@@ -280,7 +284,8 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     if (!reader.object(
             value, path,
             {"pid", "name", "bundle", "policy", "observer", "notifications", "unresponsive",
-             "windows", "errors", "latency", "busyAfterEvent", "refuseUntil"}) ||
+             "windows", "errors", "latency", "busyAfterEvent", "refuseUntil",
+             "announcedAfter"}) ||
         !reader.require(value, "pid", path)) {
         return setup;
     }
@@ -299,6 +304,7 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     readSeconds(reader, value, "latency", path, setup.latency);
     readSeconds(reader, value, "busyAfterEvent", path, setup.busyAfterEvent);
     readSeconds(reader, value, "refuseUntil", path, setup.refuseUntil);
+    readSeconds(reader, value, "announcedAfter", path, setup.announcedAfter);
     if (reader.ok()) setup.accessibility = sim::readApplication(reader, value, path);
     return setup;
 }

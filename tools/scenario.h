@@ -63,6 +63,8 @@ struct AppSetup {
     double latency = 0.0;
     double busyAfterEvent = 0.0;
     double refuseUntil = 0.0;
+    // Seconds after its launch at which the workspace tells of it; only for a launched one.
+    double announcedAfter = 0.0;
     // Notification name → what registering it gives.
     std::map<std::string, platform::AXError> notifications;
     // The application in the element format of tests/data/README.md: windows, errors, unresponsive.

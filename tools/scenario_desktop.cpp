@@ -146,7 +146,7 @@ std::string ScenarioDesktop::launch(const Launch& launch, const std::string& pat
         return member(path, "pid") + ": app " + pidText(app.pid) + " is running already";
     }
     if (std::string error = load(app, path); !error.empty()) return error;
-    sim::launchApplication(runningApplication(app));
+    sim::launchApplication(runningApplication(app), app.announcedAfter);
     return "";
 }
 

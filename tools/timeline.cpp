@@ -267,6 +267,10 @@ void Timeline::tell(const sim::JournalEntry& entry) {
                    [this](const sim::FilesRevealed& revealed) {
                        line("Finder shows " + words(revealed.paths));
                    },
+                   [this](const sim::LaunchAnnounced& announced) {
+                       line("the workspace tells of the launch of " +
+                            desktop_.appName(announced.pid));
+                   },
                    [](const auto&) {},
                },
                entry.what);

@@ -13,17 +13,12 @@ namespace tarvello::platform {
 // (Localizable.strings on the Mac).
 std::string localizedString(const std::string& key);
 
-// A text's translation for its arguments: where the table gives its key plural rules
-// (Localizable.stringsdict on the Mac), the form its numbers choose; otherwise as
-// localizedString, with the arguments still to fill in.
-ui::Translation localizedText(const ui::Text& text);
-
 inline std::vector<ui::TextRun> resolveText(const ui::Text& text) {
-    return ui::resolveText(text, localizedText);
+    return ui::resolveText(text, localizedString);
 }
 
 inline std::string plainText(const ui::Text& text) {
-    return ui::plainText(text, localizedText);
+    return ui::plainText(text, localizedString);
 }
 
 }  // namespace tarvello::platform

@@ -18,6 +18,10 @@ struct RunningApplication {
     std::optional<std::string> bundleURLPath;  // the file path of bundleURL, when there is one
     int activationPolicy = 0;                  // 0 is NSApplicationActivationPolicyRegular
     std::optional<std::string> localizedName;
+    // launchDate in seconds since 1970, known for an application Launch Services started. It
+    // tells two processes apart that held the same pid one after the other: every record of one
+    // process gives the same date, and two processes never share one.
+    std::optional<double> launchDate = std::nullopt;
 };
 
 // NSWorkspace.sharedWorkspace.runningApplications, in the platform's order.

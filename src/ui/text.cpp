@@ -17,15 +17,12 @@ namespace {
 
 constexpr std::string_view kBoldMark = "**";
 
-// Fills the placeholders of each run in turn, taking the arguments in order across runs; a text
-// the platform has formatted already is copied as it is.
+// Fills the placeholders of each run in turn, taking the arguments in order across runs.
 class Formatter {
   public:
-    Formatter(const std::vector<TextArgument>& arguments, bool formatted)
-        : arguments_(arguments), formatted_(formatted) {}
+    explicit Formatter(const std::vector<TextArgument>& arguments) : arguments_(arguments) {}
 
     std::string format(std::string_view pattern) {
-        if (formatted_) return std::string(pattern);
         std::string out;
         for (std::size_t i = 0; i < pattern.size();) {
             const std::string_view rest = pattern.substr(i);
@@ -61,7 +58,6 @@ class Formatter {
     }
 
     const std::vector<TextArgument>& arguments_;
-    bool formatted_;
     std::size_t next_ = 0;
 };
 
@@ -82,9 +78,9 @@ std::vector<TextRun> resolveText(const Text& text, const StringTable& table) {
         append(runs, text.key, false);
         return runs;
     }
-    const Translation translation = table(text);
-    const std::string_view rest(translation.text);
-    Formatter formatter(text.arguments, translation.formatted);
+    const std::string pattern = table(text.key);
+    const std::string_view rest(pattern);
+    Formatter formatter(text.arguments);
     std::size_t start = 0;
     while (start < rest.size()) {
         const std::size_t open = rest.find(kBoldMark, start);

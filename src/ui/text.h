@@ -33,16 +33,8 @@ struct TextRun {
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-// What a string table gives for a text: its translation, whose placeholders are still to be
-// filled in; or, for a key with plural rules, the text the platform formatted with them, which
-// is only split at "**".
-struct Translation {
-    std::string text;
-    bool formatted = false;
-};
-
-// A text's translation, or its key when the table has none.
-using StringTable = std::function<Translation(const Text& text)>;
+// A key's translation, or the key itself when the table has none.
+using StringTable = std::function<std::string(const std::string& key)>;
 
 // Looked up, then split at "**" pairs, then formatted; an argument's own asterisks stay as
 // they are. Numbers have plain digits, no grouping. An unpaired "**" and a placeholder without

@@ -75,6 +75,15 @@ void observerCallback(const platform::Observer&, const platform::Element& elemen
         [pid, notified = std::move(notified)] { Watcher::shared().scheduleChecks(pid, notified); });
 }
 
+// Only launch dates tell two processes on one pid apart; where the workspace lacks either, the
+// observer is taken to be the application's own, since dropping a live one loses its dialogs.
+bool heldForAnotherProcess(const std::map<Pid, AppObserver>& observers,
+                           const RunningApplication& application) {
+    const auto held = observers.find(application.processIdentifier);
+    return held != observers.end() && held->second.launchDate && application.launchDate &&
+           *held->second.launchDate != *application.launchDate;
+}
+
 template <typename Value>
 void keepOnly(std::map<Pid, Value>& map, const std::set<Pid>& pids) {
     std::erase_if(map, [&pids](const auto& entry) { return !pids.contains(entry.first); });
@@ -132,11 +141,14 @@ void Watcher::observeWorkspace() {
                 if (watcher && application) action(*watcher, *application);
             }));
     };
-    // A launch is a new process: an observer still held for its pid belongs to one that quit
-    // without a termination notification, and hears nothing from this one.
+    // The launch may come after a resync or an activation has attached the process already;
+    // an observer held for another process on its pid, one that quit without a termination
+    // notification, hears nothing from this one and makes way for it.
     observe(WorkspaceNotification::didLaunchApplication,
             [](Watcher& watcher, const RunningApplication& app) {
-                watcher.detach(app.processIdentifier);
+                if (heldForAnotherProcess(watcher.observers, app)) {
+                    watcher.detach(app.processIdentifier);
+                }
                 watcher.attach(app, false);
             });
     observe(WorkspaceNotification::didTerminateApplication,
@@ -179,7 +191,8 @@ void Watcher::attach(const RunningApplication& application, bool force) {
     failures.erase(pid);
     scheduleChecks(pid);
     MainRunLoopSource source(platform::observerGetRunLoopSource(observer));
-    observers.emplace(pid, AppObserver{std::move(observer), std::move(source)});
+    observers.emplace(pid,
+                      AppObserver{std::move(observer), std::move(source), application.launchDate});
 }
 
 void Watcher::detach(Pid pid) {

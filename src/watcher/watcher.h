@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/accessibility.h"
@@ -45,10 +46,12 @@ class MainRunLoopSource {
 };
 
 // One observed application. The source comes after the observer, so it is taken off the run
-// loop before the observer is released.
+// loop before the observer is released. The launch date is the observed process's, as the
+// workspace gave it when the observer was made.
 struct AppObserver {
     platform::Observer observer;
     MainRunLoopSource source;
+    std::optional<double> launchDate;
 };
 
 class Watcher : public std::enable_shared_from_this<Watcher> {

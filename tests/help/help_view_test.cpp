@@ -83,19 +83,12 @@ TEST_F(HelpViewTest, TheHeaderShowsEachStatusWithItsSymbolColourAndButton) {
     }
 }
 
-// The count takes English's plural rule from Localizable.stringsdict.
-TEST_F(HelpViewTest, TheWorkingCountTakesThePluralItsNumberNeedsAndHasNoSeparators) {
+// The text keeps its words whatever the number, which has plain digits.
+TEST_F(HelpViewTest, TheWorkingCountKeepsItsWordsAndHasNoSeparators) {
     startRendered(true);
-    struct Case {
-        std::int64_t fixed;
-        const char* shown;
-    };
-    for (const Case& c :
-         {Case{0, "Working \u00B7 0 dialogs fixed"}, Case{1, "Working \u00B7 1 dialog fixed"},
-          Case{2, "Working \u00B7 2 dialogs fixed"},
-          Case{12345, "Working \u00B7 12345 dialogs fixed"}}) {
-        fixDialogs(c.fixed);
-        EXPECT_TRUE(shows(c.shown)) << c.fixed;
+    for (const std::int64_t fixed : {0, 1, 2, 12345}) {
+        fixDialogs(fixed);
+        EXPECT_TRUE(shows("Working \u00B7 " + std::to_string(fixed) + " dialogs fixed")) << fixed;
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(HelpWindowTest, ACountChangeTouchesOnlyItsLabelAndKeepsFocusAndOpenGroups
     const ui::View* changed = &*window.content;
     for (std::size_t index : change.path) changed = &changed->children.at(index);
     EXPECT_EQ(changed->kind, ui::ViewKind::label);
-    EXPECT_EQ(platform::plainText(changed->text), "Working \u00B7 1 dialog fixed");
+    EXPECT_EQ(platform::plainText(changed->text), "Working \u00B7 1 dialogs fixed");
 
     ASSERT_NE(sim::focusedControl(window), nullptr);
     EXPECT_EQ(sim::controlTitle(*sim::focusedControl(window)), "Show Tarvello in Finder");

@@ -73,6 +73,9 @@ TEST_F(Workspace, AHelperLaunchesAndQuitsWithOneNotificationEachOnTheMainQueue) 
     EXPECT_EQ(entry->localizedName, helper.name);
     EXPECT_EQ(entry->activationPolicy, 0);
     EXPECT_EQ(launched.about(pid)[0].bundleURLPath, helper.bundlePath);
+    // Launch Services started it, so the workspace knows when, the same in every record.
+    ASSERT_TRUE(entry->launchDate);
+    EXPECT_EQ(launched.about(pid)[0].launchDate, entry->launchDate);
 
     quitHelper(helper);
     ASSERT_TRUE(runMainUntil([&] { return !terminated.about(pid).empty(); }, kTimeout))
@@ -90,9 +93,27 @@ TEST_F(Workspace, ActivatingTheHelperNotifiesItsActivation) {
     const Helper helper = launchHelper();
     ASSERT_NE(helper.pid, 0);
     activateHelper(helper);
-    EXPECT_TRUE(runMainUntil([&] { return !activated.about(helper.pid).empty(); }, kTimeout));
+    ASSERT_TRUE(runMainUntil([&] { return !activated.about(helper.pid).empty(); }, kTimeout));
     EXPECT_FALSE(activated.offMain);
+    const std::optional<RunningApplication> entry = listed(helper.pid);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(activated.about(helper.pid)[0].launchDate, entry->launchDate);
     quitHelper(helper);
+}
+
+// What tells a process from a later one on the same pid.
+TEST_F(Workspace, EachLaunchOfTheHelperHasALaunchDateOfItsOwn) {
+    std::optional<double> dates[2];
+    for (auto& date : dates) {
+        const Helper helper = launchHelper();
+        ASSERT_NE(helper.pid, 0);
+        const std::optional<RunningApplication> entry = listed(helper.pid);
+        ASSERT_TRUE(entry);
+        date = entry->launchDate;
+        quitHelper(helper);
+    }
+    ASSERT_TRUE(dates[0] && dates[1]);
+    EXPECT_NE(*dates[0], *dates[1]);
 }
 
 TEST_F(Workspace, ADestroyedObserverHearsNothingMore) {

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "../main/program_fixture.h"
-#include "platform/sim/plural_rules.h"
 #include "platform/sim/world.h"
 
 namespace tarvello {
@@ -16,18 +15,12 @@ namespace {
 
 using Keys = std::set<std::string>;
 
-const std::string kTables = std::string(TARVELLO_SOURCE_DIR) + "/resources/en.lproj/";
-
-std::string readFile(const std::string& path) {
+// The entries of a strings file: "key" = "value"; comments and blank lines between them.
+std::vector<std::pair<std::string, std::string>> readStrings(const std::string& path) {
     std::ifstream file(path);
     std::stringstream content;
     content << file.rdbuf();
-    return content.str();
-}
-
-// The entries of a strings file: "key" = "value"; comments and blank lines between them.
-std::vector<std::pair<std::string, std::string>> readStrings(const std::string& path) {
-    const std::string text = readFile(path);
+    const std::string text = content.str();
     const std::regex entry(R"re("((?:[^"\\]|\\.)*)"\s*=\s*"((?:[^"\\]|\\.)*)"\s*;)re");
     std::vector<std::pair<std::string, std::string>> entries;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), entry);
@@ -73,7 +66,8 @@ TEST_F(LocalizableStrings, ListsExactlyTheKeysTheViewsUseEachWithItselfAsValue) 
         endProgramInstance();
     }
 
-    const auto entries = readStrings(kTables + "Localizable.strings");
+    const auto entries =
+        readStrings(std::string(TARVELLO_SOURCE_DIR) + "/resources/en.lproj/Localizable.strings");
     Keys listed;
     for (const auto& [key, value] : entries) {
         EXPECT_TRUE(listed.insert(key).second) << "listed twice: " << key;
@@ -83,46 +77,11 @@ TEST_F(LocalizableStrings, ListsExactlyTheKeysTheViewsUseEachWithItselfAsValue) 
 }
 
 TEST_F(LocalizableStrings, EveryEllipsisIsOneCharacter) {
-    const auto entries = readStrings(kTables + "Localizable.strings");
+    const auto entries =
+        readStrings(std::string(TARVELLO_SOURCE_DIR) + "/resources/en.lproj/Localizable.strings");
     ASSERT_FALSE(entries.empty());
     for (const auto& entry : entries) {
         EXPECT_EQ(entry.first.find("..."), std::string::npos) << entry.first;
-    }
-}
-
-// The placeholders of a text in order, "%%" left out.
-std::vector<std::string> placeholders(const std::string& text) {
-    static const std::regex placeholder("%%|%lld|%@");
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
-         it != std::sregex_iterator(); ++it) {
-        if (it->str() != "%%") found.push_back(it->str());
-    }
-    return found;
-}
-
-// The Mac formats a plural text with the arguments of its key, integers only, so every form
-// must take them as the key does; the key, the English text, is what 2 reads as.
-TEST(LocalizableStringsdict, EachRuleIsAKeyOfTheTableWhoseFormsTakeTheKeysArguments) {
-    const sim::PluralRules rules =
-        sim::readPluralRules(readFile(kTables + "Localizable.stringsdict"));
-    ASSERT_FALSE(rules.empty());
-    Keys listed;
-    for (const auto& entry : readStrings(kTables + "Localizable.strings")) {
-        listed.insert(entry.first);
-    }
-    for (const auto& [key, rule] : rules) {
-        EXPECT_TRUE(listed.contains(key)) << "not in Localizable.strings: " << key;
-        EXPECT_EQ(key.find("%@"), std::string::npos) << "a string argument: " << key;
-        for (const std::int64_t count : {0, 1, 2}) {
-            const std::vector<ui::TextArgument> arguments(placeholders(key).size(), count);
-            const auto pattern = sim::pluralPattern(rule, arguments);
-            ASSERT_TRUE(pattern) << key;
-            EXPECT_EQ(placeholders(*pattern), placeholders(key)) << key << " at " << count;
-            if (count == 2) {
-                EXPECT_EQ(*pattern, key);
-            }
-        }
     }
 }
 

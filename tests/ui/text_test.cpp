@@ -71,15 +71,6 @@ TEST_F(TextResolution, TheTranslationIsLookedUpBeforeFormattingAndEmphasis) {
     EXPECT_EQ(platform::plainText(localized("Help…")), "Help…");
 }
 
-// The Mac formats a text with plural rules itself; what it gives is only split at "**".
-TEST_F(TextResolution, ATextThePlatformFormattedKeepsItsPercentSignsAndPlaceholders) {
-    const ui::StringTable formatted = [](const ui::Text&) {
-        return ui::Translation{"**3** files, 100%% %lld %@", true};
-    };
-    EXPECT_EQ(ui::resolveText(localized("key", {std::int64_t{3}, "x"}), formatted),
-              (std::vector<TextRun>{{"3", true}, {" files, 100%% %lld %@", false}}));
-}
-
 TEST_F(TextResolution, VerbatimTextsAreShownExactlyAsWritten) {
     sim::setTranslations({{"Setup", "Einrichtung"}});
     EXPECT_EQ(resolveText(ui::verbatim("Setup")), (std::vector<TextRun>{{"Setup", false}}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,74 @@ TEST_F(WatcherTest, ALaunchOnThePidOfAVanishedAppObservesTheNewOne) {
     sim::addSheet(sim::windowsOf(kPreview)[0], saveSheet("bar"), false);
     sim::runUntil(3.0);
     EXPECT_EQ(writeTimes(kPreview), std::vector<double>{1.55});
+}
+
+// The workspace tells of a launch once the application has finished launching, so the resync
+// or an activation may have attached it already; its launch keeps that observer, and an agent,
+// which a launch alone never attaches, stays observed.
+TEST_F(WatcherTest, ALaunchToldAfterTheAppWasAttachedKeepsItsObserver) {
+    struct Case {
+        const char* what;
+        int policy;
+        bool activated;  // brought to the front before its launch is told; else found by the resync
+    };
+    for (const Case& c : {Case{"regular app, resync first", 0, false},
+                          Case{"regular app, activation first", 0, true},
+                          Case{"menu-bar agent, activation first", 1, true}}) {
+        SCOPED_TRACE(c.what);
+        Watcher::resetShared();
+        world_.restart();
+        startWith({});
+        sim::runUntil(2.0);
+        RunningApplication launched = app(kPreview);
+        launched.activationPolicy = c.policy;
+        running(launched);
+        sim::launchApplication(launched, 2.0);
+        if (c.activated) sim::activateRunningApplication(kPreview);
+        sim::runUntil(3.5);
+        ASSERT_TRUE(observed(kPreview));
+
+        sim::runUntil(4.5);
+        EXPECT_TRUE(observed(kPreview)) << "the launch, told at 4 s, dropped the observer";
+        EXPECT_EQ(countRequests("observerCreate", kPreview), 1);
+        EXPECT_EQ(countRequests("copyAttributeValue", kPreview, "AXWindows"), 5)
+            << "one series of checks, from the one attach";
+        sim::openWindow(kPreview, saveSheet("bar"));
+        sim::runUntil(6.0);
+        EXPECT_EQ(writeTimes(kPreview), std::vector<double>{4.55});
+    }
+}
+
+// Only launch dates that differ make a launch replace the observer held for its pid; where the
+// workspace knows no date for either process, the observer stays.
+TEST_F(WatcherTest, ALaunchReplacesTheObserverOnlyForAnotherProcess) {
+    struct Case {
+        std::optional<double> observedDate;
+        std::optional<double> launchedDate;
+        bool replaced;
+    };
+    for (const Case& c :
+         {Case{1.0, 1.0, false}, Case{1.0, 2.0, true}, Case{std::nullopt, 2.0, false},
+          Case{1.0, std::nullopt, false}, Case{std::nullopt, std::nullopt, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.observedDate.value_or(-1) << " then " << c.launchedDate.value_or(-1));
+        Watcher::resetShared();
+        world_.restart();
+        startWith({});
+        RunningApplication observedApp = app(kPreview);
+        observedApp.launchDate = c.observedDate;
+        running(observedApp);
+        watcher().attach(observedApp, false);
+        RunningApplication launched = app(kPreview);
+        launched.launchDate = c.launchedDate;
+        sim::postWorkspaceNotification(platform::WorkspaceNotification::didLaunchApplication,
+                                       launched);
+        sim::runUntil(0.5);
+        EXPECT_TRUE(observed(kPreview));
+        EXPECT_EQ(countRequests("observerCreate", kPreview), c.replaced ? 2 : 1);
+        EXPECT_EQ(watcher().observers.at(kPreview).launchDate,
+                  c.replaced ? c.launchedDate : c.observedDate);
+    }
 }
 
 TEST_F(WatcherTest, UnreadableElementPidSchedulesChecksForPidZero) {

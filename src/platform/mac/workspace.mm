@@ -14,6 +14,9 @@ RunningApplication record(NSRunningApplication* application) {
     if (NSString* path = application.bundleURL.path) result.bundleURLPath = toStdString(path);
     result.activationPolicy = static_cast<int>(application.activationPolicy);
     if (NSString* name = application.localizedName) result.localizedName = toStdString(name);
+    if (NSDate* launched = application.launchDate) {
+        result.launchDate = launched.timeIntervalSince1970;
+    }
     return result;
 }
 

@@ -91,6 +91,12 @@ struct Wait {
     double seconds = 0.0;
 };
 
+// The workspace told of a launch some time after the application started; one told at once is
+// part of the launch itself.
+struct LaunchAnnounced {
+    platform::Pid pid = 0;
+};
+
 // A platform call, written as "name(arguments)", so a test can check the order of steps that
 // span several facilities.
 struct PlatformCall {
@@ -104,7 +110,7 @@ struct UiCall {
 
 using Happening =
     std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, Launch, URLOpened,
-                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall, Wait>;
+                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall, Wait, LaunchAnnounced>;
 
 struct JournalEntry {
     double time = 0.0;

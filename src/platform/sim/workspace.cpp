@@ -10,6 +10,7 @@
 
 #include "platform/dispatch.h"
 #include "platform/sim/journal.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
@@ -20,6 +21,8 @@ using platform::WorkspaceNotification;
 
 namespace {
 
+constexpr double kLaunchDateStep = 1e-6;
+
 struct Registration {
     WorkspaceNotification name;
     platform::WorkspaceHandler handler;
@@ -29,6 +32,7 @@ struct Workspace {
     std::vector<RunningApplication> applications;
     // Weak, so that destroying a WorkspaceObserver is all it takes to remove it.
     std::vector<std::weak_ptr<Registration>> observers;
+    std::optional<double> lastLaunchDate;
 };
 
 Workspace& workspace() {
@@ -57,15 +61,55 @@ void postFor(WorkspaceNotification name, const std::optional<RunningApplication>
     if (application) postWorkspaceNotification(name, *application);
 }
 
+// The clock's time, a microsecond after the last launch when several come at one instant: two
+// processes never start at the same moment.
+double nextLaunchDate() {
+    auto& last = workspace().lastLaunchDate;
+    const double date = last && *last + kLaunchDateStep > now() ? *last + kLaunchDateStep : now();
+    last = date;
+    return date;
+}
+
+// A listed record without a launch date gets the one of its process: a repeated entry shares
+// the first's, anything else starts now.
+RunningApplication dated(RunningApplication application) {
+    if (application.launchDate) return application;
+    const auto listed = find(application.processIdentifier);
+    application.launchDate = listed ? listed->launchDate : nextLaunchDate();
+    return application;
+}
+
+bool sameProcess(const RunningApplication& a, const RunningApplication& b) {
+    return a.processIdentifier == b.processIdentifier && a.launchDate == b.launchDate;
+}
+
 }  // namespace
 
 void setRunningApplications(std::vector<RunningApplication> applications) {
-    workspace().applications = std::move(applications);
+    workspace().applications.clear();
+    for (auto& application : applications) {
+        workspace().applications.push_back(dated(std::move(application)));
+    }
 }
 
-void launchApplication(const RunningApplication& application) {
-    workspace().applications.push_back(application);
-    postWorkspaceNotification(WorkspaceNotification::didLaunchApplication, application);
+RunningApplication launchApplication(const RunningApplication& application, double announcedAfter) {
+    RunningApplication launched = application;
+    if (!launched.launchDate) launched.launchDate = nextLaunchDate();
+    workspace().applications.push_back(launched);
+    if (announcedAfter <= 0) {
+        postWorkspaceNotification(WorkspaceNotification::didLaunchApplication, launched);
+        return launched;
+    }
+    // The launch is told once the application has finished launching, if it is still there.
+    submitDesktop(now() + announcedAfter, [launched] {
+        const auto& running = workspace().applications;
+        if (std::any_of(running.begin(), running.end(),
+                        [&](const auto& app) { return sameProcess(app, launched); })) {
+            addToJournal(LaunchAnnounced{launched.processIdentifier});
+            postWorkspaceNotification(WorkspaceNotification::didLaunchApplication, launched);
+        }
+    });
+    return launched;
 }
 
 void quitApplication(Pid pid) {

@@ -10,11 +10,16 @@
 
 namespace tarvello::sim {
 
-// The list runningApplications() reports, in this order; an entry may repeat.
+// The list runningApplications() reports, in this order; an entry may repeat. An entry without
+// a launch date gets one: a repeat that of the first entry of its pid, any other the clock's.
 void setRunningApplications(std::vector<platform::RunningApplication> applications);
 
-// Appends the application and posts the launch notification for it.
-void launchApplication(const platform::RunningApplication& application);
+// Appends the application, a new process dated now unless it has a date, and posts the launch
+// notification for it, `announcedAfter` seconds later if that is above 0 (provided it still runs
+// then: a real application is announced once it has finished launching). Gives the record as
+// listed.
+platform::RunningApplication launchApplication(const platform::RunningApplication& application,
+                                               double announcedAfter = 0);
 // Removes every entry of pid and posts the termination notification for the first one.
 void quitApplication(platform::Pid pid);
 // Posts the activation notification for the first entry of pid.

@@ -79,6 +79,49 @@ TEST_F(SimWorkspace, AnApplicationThatVanishesSendsNothing) {
     EXPECT_TRUE(received.empty());
 }
 
+// Every record of one process has its launch date; no two processes share one, not even two
+// started on one pid in the same instant.
+TEST_F(SimWorkspace, LaunchDatesTellProcessesApart) {
+    std::vector<RunningApplication> told;
+    auto observer = platform::addWorkspaceObserver(
+        WorkspaceNotification::didLaunchApplication,
+        [&told](const auto& application) { told.push_back(*application); });
+    sim::setRunningApplications({kPreview, kAgent, kPreview});
+    const auto atStart = platform::runningApplications();
+    ASSERT_TRUE(atStart[0].launchDate);
+    EXPECT_EQ(atStart[2].launchDate, atStart[0].launchDate) << "a repeat is the same process";
+    EXPECT_NE(atStart[1].launchDate, atStart[0].launchDate);
+
+    sim::vanishApplication(812);
+    const RunningApplication again = sim::launchApplication(kPreview);
+    sim::runUntilIdle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].launchDate, again.launchDate);
+    EXPECT_EQ(platform::runningApplications().back().launchDate, again.launchDate);
+    EXPECT_NE(again.launchDate, atStart[0].launchDate);
+
+    RunningApplication dated = kPreview;
+    dated.processIdentifier = 813;
+    dated.launchDate = 42.0;
+    EXPECT_EQ(sim::launchApplication(dated).launchDate, 42.0);
+}
+
+// A launch told later comes at its time, and not at all for an application gone by then.
+TEST_F(SimWorkspace, ALaunchToldLaterIsToldOnlyWhileTheAppRuns) {
+    auto launch = record(WorkspaceNotification::didLaunchApplication, "launch");
+    auto quit = record(WorkspaceNotification::didTerminateApplication, "quit");
+    sim::launchApplication(kPreview, 2.0);
+    sim::launchApplication(kAgent, 2.0);
+    sim::runUntil(1.0);
+    sim::quitApplication(90);
+    sim::runUntil(1.9);
+    EXPECT_EQ(received, (std::vector<std::string>{"quit:90"}));
+    sim::runUntil(2.0);
+    EXPECT_EQ(received, (std::vector<std::string>{"quit:90", "launch:812"}));
+    sim::runUntilIdle();
+    EXPECT_EQ(received.size(), 2u);
+}
+
 TEST_F(SimWorkspace, UserInfoWithoutARunningApplicationArrivesAsNothing) {
     auto launch = record(WorkspaceNotification::didLaunchApplication, "launch");
     for (auto userInfo : {sim::UserInfo::none, sim::UserInfo::noApplicationEntry,
