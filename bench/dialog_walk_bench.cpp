@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "fresh_desktop.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/journal.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
-#include "fresh_desktop.h"
 #include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
@@ -97,7 +97,7 @@ EventFigures announceSheet(const nlohmann::json& sheet) {
 }
 
 void saveSheetAmongWindows(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     const auto windows = static_cast<int>(state.range(0));
     const double latency = static_cast<double>(state.range(1)) / 1000.0;
     sim::setTrusted(true);
@@ -116,7 +116,7 @@ void saveSheetAmongWindows(benchmark::State& state) {
         state.counters[series[i]] = static_cast<double>(figures.requestsPerSeries[i]);
     }
     state.counters["ms to write"] = figures.toWrite * 1000.0;
-    resetAll();
+    freshDesktop();
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ void keepOnly(std::map<Pid, Value>& map, const std::set<Pid>& pids) {
 
 bool debugOutput() {
     auto& flag = debugFlag();
-    if (!flag) flag = platform::hasProcessArgument("--debug");
+    if (!flag) {
+        flag = platform::hasProcessArgument("--debug");
+        platform::atProcessEnd([] { debugFlag().reset(); });
+    }
     return *flag;
 }
 
@@ -107,13 +110,11 @@ MainRunLoopSource::~MainRunLoopSource() {
 
 Watcher& Watcher::shared() {
     auto& instance = sharedInstance();
-    if (!instance) instance = std::shared_ptr<Watcher>(new Watcher());
+    if (!instance) {
+        instance = std::shared_ptr<Watcher>(new Watcher());
+        platform::atProcessEnd([] { sharedInstance().reset(); });
+    }
     return *instance;
-}
-
-void Watcher::resetShared() {
-    sharedInstance().reset();
-    debugFlag().reset();
 }
 
 Watcher::~Watcher() {

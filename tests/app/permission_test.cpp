@@ -103,7 +103,6 @@ TEST_F(Permission, TheTickHoldsTheModelWeakly) {
     sim::runFor(10.0);
     const std::vector<std::string> trace = sim::callTrace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "isProcessTrusted()"), 0);
-    Watcher::resetShared();
 }
 
 TEST_F(Permission, RelaunchInvalidatesLaunchesTheShellThenTerminates) {

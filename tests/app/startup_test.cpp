@@ -117,7 +117,6 @@ TEST_F(StartUp, ArgumentsCountOnlyWhenTheyMatchExactlyAnywhere) {
 TEST_F(StartUp, TheProgramPathCountsAsAnArgumentToo) {
     sim::setProcessArguments({"--just-granted"});
     EXPECT_TRUE(Model::create()->justGranted());
-    Watcher::resetShared();
 }
 
 TEST_F(StartUp, WithoutThePermissionItPromptsAndLeavesTheWatcherIdle) {

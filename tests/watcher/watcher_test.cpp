@@ -77,12 +77,9 @@ class WatcherTest : public ::testing::Test {
   protected:
     sim::World world_;
 
-    void SetUp() override {
-        Watcher::resetShared();
-        handlesBefore = sim::liveHandles().total();
-    }
+    void SetUp() override { handlesBefore = sim::liveHandles().total(); }
     void TearDown() override {
-        Watcher::resetShared();
+        sim::endProcess();
         EXPECT_EQ(sim::liveHandles().total(), handlesBefore);
         EXPECT_EQ(sim::sourcesOnMainRunLoop(), 0);
     }
@@ -485,7 +482,7 @@ TEST_F(WatcherTest, DebugOutputIsReadFromTheArgumentsOnce) {
     };
     for (const auto& [arguments, expected] : cases) {
         SCOPED_TRACE(arguments.back());
-        Watcher::resetShared();
+        sim::endProcess();
         sim::setProcessArguments(arguments);
         EXPECT_EQ(debugOutput(), expected);
         sim::setProcessArguments({"--debug"});
@@ -656,7 +653,7 @@ TEST_F(WatcherTest, AScrollBarGoneBeforeTheWriteIsNotCounted) {
 TEST_F(WatcherTest, NothingRunsForAWatcherThatIsGone) {
     sheetOpensAt(5.0);
     sim::runUntil(5.01);
-    Watcher::resetShared();
+    sim::endProcess();
     sim::clearLogs();
     EXPECT_EQ(sim::workspaceObserverCount(), 0u);
     launch(app(kTextEdit, "TextEdit"));

@@ -1,13 +1,11 @@
 #include "main/sim/program_instance.h"
 
-#include "help/help_window.h"
 #include "main/entry.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
-#include "watcher/watcher.h"
 
 namespace tarvello {
 
@@ -31,14 +29,12 @@ void beginProgram(const std::vector<std::string>& arguments) {
     runTarvello();
 }
 
-// As a process ends: its pending work stops first, then its process-wide objects go.
+// As a process ends: its pending work stops first; its process-wide objects go after, as they
+// registered with the platform.
 void endProgram() {
     if (followers().ending) followers().ending();
     sim::dropInstanceTasks(sim::currentInstance());
     sim::endApplication();
-    HelpWindow::resetShared();
-    Watcher::resetShared();
-    resetApplication();
 }
 
 }  // namespace

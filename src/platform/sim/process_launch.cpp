@@ -21,10 +21,34 @@ struct ProcessLaunch {
     InstanceEnd end;
     bool running = false;
     bool ending = false;
+    bool endsWithWorld = false;  // an instance still running as the world ends is killed then
+    // What the running instance's process-wide objects registered to end with it.
+    std::vector<std::function<void()>> processEnds;
+    // The same, registered while no instance ran: the program a test drives directly.
+    std::vector<std::function<void()>> outsideEnds;
 };
 
 ProcessLaunch& state() {
     return current<ProcessLaunch>();
+}
+
+// The last registered first; an ending may register another, which ends in its turn.
+void runEnds(std::vector<std::function<void()>> ProcessLaunch::*list) {
+    while (!(state().*list).empty()) {
+        const std::function<void()> end = std::move((state().*list).back());
+        (state().*list).pop_back();
+        end();
+    }
+}
+
+// A world that ends while the program runs ends it first, as the machine's shutdown does.
+void endWithWorld() {
+    if (state().endsWithWorld) return;
+    state().endsWithWorld = true;
+    World::current().atEnd([] {
+        killInstance();
+        endProcess();
+    });
 }
 
 // The words of an unquoted shell parameter: split at blanks, empty ones vanish.
@@ -57,6 +81,7 @@ void setInstanceHooks(InstanceStart start, InstanceEnd end) {
 void openApplication(const std::string& path, const std::vector<std::string>& arguments) {
     if (path != bundlePath() || state().running) return;
     state().running = true;
+    endWithWorld();
     if (state().start) state().start(arguments);
 }
 
@@ -69,6 +94,11 @@ void killInstance() {
     state().running = false;
     state().ending = false;
     if (state().end) state().end();
+    runEnds(&ProcessLaunch::processEnds);
+}
+
+void endProcess() {
+    runEnds(&ProcessLaunch::outsideEnds);
 }
 
 }  // namespace tarvello::sim
@@ -87,6 +117,12 @@ bool launchProcess(const std::string& executablePath, const std::vector<std::str
                            });
     }
     return true;
+}
+
+void atProcessEnd(std::function<void()> end) {
+    auto& list = sim::state().running ? sim::state().processEnds : sim::state().outsideEnds;
+    list.push_back(std::move(end));
+    sim::endWithWorld();
 }
 
 // The sim cannot stop code midway, so the instance ends once the task that asked has returned;
