@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/applications_control.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
@@ -13,9 +14,17 @@ namespace tarvello::simtool {
 
 namespace {
 
-// What the workspace reports of the application.
-platform::RunningApplication runningApplication(const AppSetup& setup) {
-    return {setup.pid, setup.bundle, setup.policy, setup.name};
+// The application as the desktop brings it up: what the workspace reports of it, its elements,
+// its pace and how its observer and its registrations go.
+sim::DesktopApplication desktopApplication(const AppSetup& setup) {
+    sim::DesktopApplication app{{setup.pid, setup.bundle, setup.policy, setup.name},
+                                setup.accessibility,
+                                {setup.latency, setup.busyAfterEvent, setup.refuseUntil},
+                                setup.observerFails ? platform::kAXErrorFailure : 0,
+                                {},
+                                setup.announcedAfter};
+    for (const auto& [name, code] : setup.notifications) app.notifications[name] = {{}, code};
+    return app;
 }
 
 // Booleans, numbers and strings keep their values; anything else is an object of another kind.
@@ -53,12 +62,11 @@ std::string ScenarioDesktop::setUp(const Scenario& scenario) {
     sim::setUnregisterFails(scenario.loginItem.failUnregister);
     sim::setBundlePath(scenario.bundlePath);
     if (scenario.info) sim::setInfoDictionary(*scenario.info);
-    std::vector<platform::RunningApplication> running;
     for (const AppSetup& setup : scenario.apps) {
-        if (std::string error = load(setup, setup.path); !error.empty()) return error;
-        running.push_back(runningApplication(setup));
+        if (std::string error = start(setup, setup.path, sim::Arrival::running); !error.empty()) {
+            return error;
+        }
     }
-    sim::setRunningApplications(running);
     return "";
 }
 
@@ -90,22 +98,16 @@ std::string ScenarioDesktop::appName(Pid pid) const {
     return (named ? *found->second.setup.name : "?") + " (" + pidText(pid) + ")";
 }
 
-// The accessibility side of the application and how its observer registration goes.
-std::string ScenarioDesktop::load(const AppSetup& setup, const std::string& path) {
+// `path` names the application, or the event that launches it, in a fault.
+std::string ScenarioDesktop::start(const AppSetup& setup, const std::string& path,
+                                   sim::Arrival arrival) {
     // Tarvello's resync reads every running application every few seconds for up to a day.
     if (running_.size() >= kRunningLimit) {
         return path + ": more than " + std::to_string(kRunningLimit) +
                " applications running at once";
     }
-    const sim::LoadResult loaded = sim::loadApplication(setup.pid, setup.accessibility);
+    const sim::LoadResult loaded = sim::startApplication(desktopApplication(setup), arrival);
     if (!loaded) return loaded.error;
-    sim::setPace(setup.pid, {setup.latency, setup.busyAfterEvent, setup.refuseUntil});
-    sim::setObserverCreateResult(setup.pid, setup.observerFails ? platform::kAXErrorFailure : 0);
-    for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
-        const auto code = setup.notifications.find(name);
-        sim::setNotificationResults(setup.pid, name, {},
-                                    code == setup.notifications.end() ? 0 : code->second);
-    }
     apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid), {}};
     running_.insert(setup.pid);
     return "";
@@ -145,24 +147,20 @@ std::string ScenarioDesktop::launch(const Launch& launch, const std::string& pat
     if (found != apps_.end() && found->second.running) {
         return member(path, "pid") + ": app " + pidText(app.pid) + " is running already";
     }
-    if (std::string error = load(app, path); !error.empty()) return error;
-    sim::launchApplication(runningApplication(app), app.announcedAfter);
-    return "";
+    return start(app, path, sim::Arrival::launched);
 }
 
-// The application ends: `tell` says how the workspace hears of it, then its elements go.
-std::string ScenarioDesktop::end(Pid pid, const std::string& path, void (*tell)(Pid)) {
+std::string ScenarioDesktop::end(Pid pid, const std::string& path, sim::Departure departure) {
     std::string error;
     if (!runningApp(pid, path, error)) return error;
     apps_[pid].running = false;
     running_.erase(pid);
-    tell(pid);
-    sim::removeApplication(pid);
+    sim::stopApplication(pid, departure);
     return "";
 }
 
 std::string ScenarioDesktop::terminate(Pid pid, const std::string& path) {
-    return end(pid, path, sim::quitApplication);
+    return end(pid, path, sim::Departure::quits);
 }
 
 std::string ScenarioDesktop::activate(Pid pid, const std::string& path) {
@@ -220,7 +218,7 @@ std::string ScenarioDesktop::set(const SetValue& set, const std::string& path) {
 
 // Gone without a word: the workspace forgets it, and nothing tells the program.
 std::string ScenarioDesktop::vanish(Pid pid, const std::string& path) {
-    return end(pid, path, sim::vanishApplication);
+    return end(pid, path, sim::Departure::vanishes);
 }
 
 std::string ScenarioDesktop::unresponsive(const SetUnresponsive& set, const std::string& path) {

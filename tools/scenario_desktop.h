@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/applications_control.h"
 #include "scenario.h"
 
 namespace tarvello::simtool {
@@ -41,11 +42,12 @@ class ScenarioDesktop {
 
   private:
     // `path` names the application, or the event that launches it, in a fault.
-    std::string load(const AppSetup& setup, const std::string& path);
+    std::string start(const AppSetup& setup, const std::string& path, sim::Arrival arrival);
     const App* runningApp(Pid pid, const std::string& pidPath, std::string& error) const;
     std::string window(Pid pid, int number, const std::string& path, sim::NodePtr& found) const;
     std::string launch(const Launch& launch, const std::string& path);
-    std::string end(Pid pid, const std::string& path, void (*tell)(Pid));
+    // The application ends, as the departure says.
+    std::string end(Pid pid, const std::string& path, sim::Departure departure);
     std::string terminate(Pid pid, const std::string& path);
     std::string activate(Pid pid, const std::string& path);
     std::string open(const OpenWindow& open, const std::string& path);

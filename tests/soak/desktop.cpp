@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/process.h"
+#include "platform/sim/applications_control.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
@@ -159,7 +160,7 @@ std::string Desktop::nextSuffix() {
 }
 
 // Failing registrations answer as an unresponsive or unwilling application does.
-void Desktop::setRegistration(Pid pid, SoakApp& app, Registration registration) {
+Desktop::Results Desktop::registrationResults(Registration registration) {
     const AXError refused = platform::kAXErrorCannotComplete;
     const AXError unsupported = platform::kAXErrorNotificationUnsupported;
     switch (registration) {
@@ -167,25 +168,24 @@ void Desktop::setRegistration(Pid pid, SoakApp& app, Registration registration) 
             std::vector<AXError> first;
             if (random_.chance(0.3))
                 first.push_back(platform::kAXErrorNotificationAlreadyRegistered);
-            sim::setNotificationResults(pid, kWindowCreated, first, platform::kAXErrorSuccess);
-            sim::setNotificationResults(pid, kSheetCreated, {}, platform::kAXErrorSuccess);
-            break;
+            return {{kWindowCreated, {first, platform::kAXErrorSuccess}},
+                    {kSheetCreated, {{}, platform::kAXErrorSuccess}}};
         }
         case Registration::refuses:
-            sim::setNotificationResults(pid, kWindowCreated, {}, refused);
-            sim::setNotificationResults(pid, kSheetCreated, {}, unsupported);
-            break;
+            return {{kWindowCreated, {{}, refused}}, {kSheetCreated, {{}, unsupported}}};
         case Registration::flaky: {
             const std::vector<AXError> failing(1 + random_.below(5), refused);
-            sim::setNotificationResults(pid, kWindowCreated, failing, platform::kAXErrorSuccess);
-            sim::setNotificationResults(pid, kSheetCreated, failing, platform::kAXErrorSuccess);
-            break;
+            return {{kWindowCreated, {failing, platform::kAXErrorSuccess}},
+                    {kSheetCreated, {failing, platform::kAXErrorSuccess}}};
         }
         case Registration::windowOnly:
-            sim::setNotificationResults(pid, kWindowCreated, {}, platform::kAXErrorSuccess);
-            sim::setNotificationResults(pid, kSheetCreated, {}, unsupported);
-            break;
+            return {{kWindowCreated, {{}, platform::kAXErrorSuccess}},
+                    {kSheetCreated, {{}, unsupported}}};
     }
+    return {};
+}
+
+void Desktop::noteRegistration(SoakApp& app, Registration registration) {
     app.registration = registration;
     app.everRegisters = app.everRegisters || registration != Registration::refuses;
     app.alwaysRegisters = app.alwaysRegisters && (registration == Registration::accepts ||
@@ -211,13 +211,13 @@ Pid Desktop::nextLaunchPid(bool& reused) {
 
 // Slow applications, busy spells after each window or sheet and registrations refused just
 // after the launch, as real applications were measured; the last two make registrations fail.
-void Desktop::setPace(Pid pid, SoakApp& app) {
+sim::Pace Desktop::pace(SoakApp& app) {
     sim::Pace pace;
     if (random_.chance(0.2)) pace.latency = random_.between(0.001, 0.02);
     if (random_.chance(0.1)) pace.busyAfterEvent = random_.between(0.1, 0.5);
     if (random_.chance(0.1)) pace.refuseUntil = random_.between(0.1, 1.0);
-    sim::setPace(pid, pace);
     if (pace.busyAfterEvent > 0 || pace.refuseUntil > 0) app.alwaysRegisters = false;
+    return pace;
 }
 
 sim::Notifications Desktop::announcement(std::vector<std::string> usual) {
@@ -269,26 +269,27 @@ bool Desktop::launch() {
     }
     if (random_.chance(0.1)) app.record.localizedName.reset();
     app.everRegisters = false;
-    sim::addApplication(pid);
-    setPace(pid, app);
+    sim::DesktopApplication launched;
+    launched.record = app.record;
+    launched.pace = pace(app);
     app.observerFails = random_.chance(0.05);
-    // Set either way: the pid may have been a vanished application's.
-    sim::setObserverCreateResult(
-        pid, app.observerFails ? platform::kAXErrorFailure : platform::kAXErrorSuccess);
+    launched.observerCreate =
+        app.observerFails ? platform::kAXErrorFailure : platform::kAXErrorSuccess;
     const std::size_t kind = random_.below(10);
-    setRegistration(pid, app,
-                    kind < 7    ? Registration::accepts
-                    : kind == 7 ? Registration::refuses
-                    : kind == 8 ? Registration::flaky
-                                : Registration::windowOnly);
-    running_[pid] = app;
+    const Registration registration = kind < 7    ? Registration::accepts
+                                      : kind == 7 ? Registration::refuses
+                                      : kind == 8 ? Registration::flaky
+                                                  : Registration::windowOnly;
+    launched.notifications = registrationResults(registration);
+    noteRegistration(app, registration);
     // Some applications come up with a window already open.
     if (random_.chance(0.5)) {
-        const sim::LoadResult opened =
-            sim::openWindow(pid, renamed(templates().document, nextSuffix()));
-        running_[pid].documents.push_back(opened.element);
+        launched.accessibility =
+            json{{"windows", json::array({renamed(templates().document, nextSuffix())})}};
     }
-    sim::launchApplication(app.record);
+    sim::startApplication(launched);
+    app.documents = sim::windowsOf(pid);
+    running_[pid] = app;
     return true;
 }
 
@@ -296,12 +297,7 @@ bool Desktop::quit(bool withNotification) {
     SoakApp* app = pickApp(anyApp);
     if (!app) return false;
     const Pid pid = app->record.processIdentifier;
-    sim::removeApplication(pid);
-    if (withNotification) {
-        sim::quitApplication(pid);
-    } else {
-        sim::vanishApplication(pid);
-    }
+    sim::stopApplication(pid, withNotification ? sim::Departure::quits : sim::Departure::vanishes);
     quit_[pid] = {sim::now(), withNotification};
     running_.erase(pid);
     return true;
@@ -339,7 +335,11 @@ bool Desktop::changeRegistration() {
     SoakApp* app = pickApp(anyApp);
     if (!app) return false;
     const Registration next = static_cast<Registration>(random_.below(4));
-    setRegistration(app->record.processIdentifier, *app, next);
+    for (const auto& [name, results] : registrationResults(next)) {
+        sim::setNotificationResults(app->record.processIdentifier, name, results.first,
+                                    results.then);
+    }
+    noteRegistration(*app, next);
     return true;
 }
 

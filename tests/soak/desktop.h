@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/applications_control.h"
 #include "platform/workspace.h"
 #include "random.h"
 
@@ -80,12 +81,14 @@ class Desktop {
   private:
     SoakApp* pickApp(bool (*fits)(const SoakApp&));
     Pid nextLaunchPid(bool& reused);
-    void setPace(Pid pid, SoakApp& app);
+    sim::Pace pace(SoakApp& app);
     // The notifications a new window or sheet brings: now and then none.
     sim::Notifications announcement(std::vector<std::string> usual);
     Dialog withLateContent(nlohmann::json& dialog, const std::string& suffix,
                            const std::string& bar);
-    void setRegistration(Pid pid, SoakApp& app, Registration registration);
+    using Results = std::map<std::string, sim::NotificationResults>;
+    Results registrationResults(Registration registration);
+    static void noteRegistration(SoakApp& app, Registration registration);
     std::string nextSuffix();
 
     Random& random_;

@@ -11,6 +11,7 @@
 
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/activity_control.h"
+#include "platform/sim/applications_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
@@ -95,18 +96,28 @@ class WatcherTest : public ::testing::Test {
         EXPECT_TRUE(loaded) << loaded.error;
         return loaded.element;
     }
-    // The application starts: it answers with the tree, and the workspace announces it.
-    static void launch(const RunningApplication& application, const json& tree = withWindows()) {
-        running(application, tree);
-        sim::launchApplication(application);
+    // The application as it launches: the tree, and what was given for its pid before.
+    sim::DesktopApplication desktopApp(const RunningApplication& application, const json& tree) {
+        sim::DesktopApplication setup = setups_[application.processIdentifier];
+        setup.record = application;
+        setup.accessibility = tree;
+        return setup;
     }
-    static void startWith(const std::vector<RunningApplication>& applications) {
-        for (const auto& application : applications) running(application);
-        sim::setRunningApplications(applications);
+    // The application starts: it answers with the tree, and the workspace announces it.
+    void launch(const RunningApplication& application, const json& tree = withWindows()) {
+        const auto loaded = sim::startApplication(desktopApp(application, tree));
+        EXPECT_TRUE(loaded) << loaded.error;
+    }
+    void startWith(const std::vector<RunningApplication>& applications) {
+        for (const auto& application : applications) {
+            const auto loaded = sim::startApplication(desktopApp(application, withWindows()),
+                                                      sim::Arrival::running);
+            EXPECT_TRUE(loaded) << loaded.error;
+        }
         watcher().start();
     }
     // Preview, observed since start at 0 s, opens a Save sheet at `time`; the sheet.
-    static sim::NodePtr sheetOpensAt(double time) {
+    sim::NodePtr sheetOpensAt(double time) {
         startWith({app(kPreview)});
         sim::runUntil(time);
         const auto sheet = sim::openWindow(kPreview, saveSheet("bar"));
@@ -114,14 +125,16 @@ class WatcherTest : public ::testing::Test {
         return sheet.element;
     }
     static sim::NodePtr bar() { return sim::findElement(kPreview, "bar"); }
-    static void refuseNotifications(Pid pid, std::vector<platform::AXError> first,
-                                    platform::AXError then) {
+    // For an application not launched yet.
+    void refuseNotifications(Pid pid, std::vector<platform::AXError> first,
+                             platform::AXError then) {
         for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
-            sim::setNotificationResults(pid, name, first, then);
+            setups_[pid].notifications[name] = {first, then};
         }
     }
 
     long handlesBefore = 0;
+    std::map<Pid, sim::DesktopApplication> setups_;
 };
 
 TEST_F(WatcherTest, CreatingTheWatcherStartsNothing) {
@@ -439,7 +452,7 @@ TEST_F(WatcherTest, OneOfTheTwoNotificationsIsEnough) {
 
 TEST_F(WatcherTest, AnObserverThatCannotBeCreatedIsRetriedButNeverCounted) {
     sim::setProcessArguments({"/Applications/Tarvello.app/Contents/MacOS/Tarvello", "--debug"});
-    sim::setObserverCreateResult(kPreview, platform::kAXErrorFailure);
+    setups_[kPreview].observerCreate = platform::kAXErrorFailure;
     startWith({app(kPreview)});
     sim::runUntil(7.0);
     EXPECT_EQ(countRequests("observerCreate", kPreview), 3);
@@ -515,8 +528,7 @@ TEST_F(WatcherTest, TerminationDetachesAtOnceAndResyncDetachesTheVanished) {
 // hears nothing from it, so the launch replaces it.
 TEST_F(WatcherTest, ALaunchOnThePidOfAVanishedAppObservesTheNewOne) {
     startWith({app(kPreview)});
-    sim::vanishApplication(kPreview);
-    sim::removeApplication(kPreview);
+    sim::stopApplication(kPreview, sim::Departure::vanishes);
     sim::runUntil(1.0);
     launch(app(kPreview, "Script Editor"), withWindows(json::array({documentWindow()})));
     sim::runUntil(1.5);
