@@ -1,10 +1,10 @@
 #include "check_findings.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/sim/overloaded.h"
-#include "platform/sim/scheduler.h"
 #include "text_format.h"
 
 namespace tarvello::simtool {
@@ -35,25 +35,43 @@ std::string ending(FixStep step, const std::string& element) {
     }
 }
 
-// The application a check's entry is about; none for an entry that no check makes.
-std::optional<Pid> pidOf(const sim::Happening& what) {
-    return std::visit(
-        sim::Overloaded{
-            [](const sim::FixTraceEntry& step) -> std::optional<Pid> { return step.pid; },
-            [](const sim::Write& write) -> std::optional<Pid> { return write.pid; },
-            [](const sim::Request& request) -> std::optional<Pid> { return request.pid; },
-            [](const auto&) -> std::optional<Pid> { return std::nullopt; },
-        },
-        what);
-}
-
 }  // namespace
 
 bool toldStep(FixStep step) {
     return step == FixStep::notified || !ending(step, "").empty();
 }
 
+namespace {
+
+// The application a check's entry is about, for the entries its story is made of: its read of
+// the windows, what went unanswered, its writes, and the steps that end a candidate unwritten
+// or name the notified element. None for anything else.
+std::optional<Pid> pidOf(const sim::Happening& what) {
+    return std::visit(sim::Overloaded{
+                          [](const sim::FixTraceEntry& step) -> std::optional<Pid> {
+                              if (!toldStep(step.step)) return std::nullopt;
+                              return step.pid;
+                          },
+                          [](const sim::Write& write) -> std::optional<Pid> { return write.pid; },
+                          [](const sim::Request& request) -> std::optional<Pid> {
+                              if (request.attribute != "AXWindows" &&
+                                  request.result != platform::kAXErrorCannotComplete) {
+                                  return std::nullopt;
+                              }
+                              return request.pid;
+                          },
+                          [](const auto&) -> std::optional<Pid> { return std::nullopt; },
+                      },
+                      what);
+}
+
+}  // namespace
+
 void CheckFindings::take(const sim::JournalEntry& entry) {
+    if (const auto* done = std::get_if<sim::OriginDone>(&entry.what)) {
+        done_.emplace(done->origin, done->queue);
+        return;
+    }
     if (!onCheckQueue(entry)) return;
     const std::optional<Pid> pid = pidOf(entry.what);
     if (!pid) return;
@@ -116,17 +134,23 @@ std::string CheckFindings::findings(const Event& event) {
     return text;
 }
 
+// In the order of the events' keys, as the events are held.
 std::vector<CheckFindings::Told> CheckFindings::finished() {
-    std::vector<Told> told;
-    for (auto at = events_.begin(); at != events_.end();) {
-        const auto& [key, event] = *at;
-        if (sim::hasPendingTasksFrom(key.first, event.queue)) {
-            ++at;
-            continue;
+    std::vector<std::pair<std::uint64_t, Pid>> ended;
+    for (const auto& [origin, queue] : done_) {
+        for (auto at = events_.lower_bound({origin, std::numeric_limits<Pid>::min()});
+             at != events_.end() && at->first.first == origin; ++at) {
+            if (at->second.queue == queue) ended.push_back(at->first);
         }
+    }
+    done_.clear();
+    std::sort(ended.begin(), ended.end());
+    std::vector<Told> told;
+    for (const auto& key : ended) {
+        const Event& event = events_.at(key);
         const std::string text = event.wrote ? "" : findings(event);
         if (!text.empty()) told.push_back({key.second, event.since, text});
-        at = events_.erase(at);
+        events_.erase(key);
     }
     return told;
 }

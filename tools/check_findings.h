@@ -19,7 +19,8 @@ using Pid = platform::Pid;
 
 class CheckFindings {
   public:
-    // Takes an entry a check made; anything else is left alone.
+    // Takes an entry a check made, and the scheduler's word that an event's checks have all
+    // left their queue; anything else is left alone.
     void take(const sim::JournalEntry& entry);
 
     struct Told {
@@ -46,11 +47,13 @@ class CheckFindings {
 
     // By the task that scheduled the checks, then the application they looked at.
     std::map<std::pair<std::uint64_t, Pid>, Event> events_;
+    // Origins with no task left on a queue of that label, since the last call of finished().
+    std::set<std::pair<std::uint64_t, std::string>> done_;
     // The bars Tarvello has scrolled: one of them at the edge is its own doing, not news.
     std::set<std::pair<Pid, std::string>> scrolled_;
 };
 
-// Whether the run keeps a step of the dialog fix: the ones that end a candidate without a
+// The steps of the dialog fix the timeline tells: the ones that end a candidate without a
 // write, and the notified element's.
 bool toldStep(platform::FixStep step);
 

@@ -280,7 +280,6 @@ const char* reasonOf(FixStep test, const char* otherwise) {
 
 Explanation explain(const json& document) {
     const sim::World world;
-    sim::setJournalFilter(sim::keepEverything);
     Explanation explanation;
     ScenarioDesktop desktop;
     std::vector<Pid> pids;

@@ -1,22 +1,13 @@
 #include "report.h"
 
-#include <algorithm>
 #include <sstream>
 
-#include "app/model.h"
-#include "help_window_state.h"
-#include "main/entry.h"
+#include "main/sim/program_snapshot.h"
 #include "platform/defaults.h"
-#include "platform/process.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/defaults_control.h"
 #include "platform/sim/login_item_control.h"
-#include "platform/sim/process_control.h"
-#include "platform/sim/scheduler.h"
-#include "platform/sim/ui_control.h"
-#include "platform/sim/workspace_control.h"
+#include "platform/sim/overloaded.h"
 #include "text_format.h"
-#include "watcher/watcher.h"
 
 namespace tarvello::simtool {
 
@@ -24,49 +15,25 @@ using nlohmann::json;
 
 namespace {
 
-const char* statusName(AppStatus status) {
-    switch (status) {
-        case AppStatus::working:
-            return "working";
-        case AppStatus::permissionNeeded:
-            return "permissionNeeded";
-        case AppStatus::switchedOff:
-            return "switchedOff";
-    }
-    return "";
-}
-
-json helpState() {
-    const auto window = helpWindow();
+json helpState(const ShownState& shown) {
+    const auto& window = shown.helpWindow();
     if (!window) return nullptr;
-    return {{"visible", window->visible}, {"text", helpWindowLines(*window)}};
+    return {{"visible", window->visible}, {"text", window->lines}};
 }
 
-// What the running instance shows and holds.
-json instanceState() {
-    const auto model = applicationModel();
+// What the instance shows and holds, while its objects exist.
+json instanceState(const ProgramSnapshot& program, const ShownState& shown) {
+    const sim::MenuShown menu = shown.menu().value_or(sim::MenuShown{});
     return {
-        {"trusted", model->trusted()},
-        {"enabled", model->enabled()},
-        {"launchAtLogin", model->launchAtLogin()},
-        {"fixedCount", model->fixedCount()},
-        {"status", statusName(model->currentStatus())},
-        {"iconOpacity", sim::menuBarLabel().modifiers.opacity},
-        {"menu", sim::menuRows()},
-        {"help", helpState()},
+        {"trusted", program.trusted},
+        {"enabled", program.enabled},
+        {"launchAtLogin", program.launchAtLogin},
+        {"fixedCount", program.fixedCount},
+        {"status", program.status},
+        {"iconOpacity", menu.iconOpacity},
+        {"menu", menu.rows},
+        {"help", helpState(shown)},
     };
-}
-
-json writes() {
-    json list = json::array();
-    for (const sim::Write& write : sim::writes()) {
-        list.push_back({{"at", roundedTime(write.time)},
-                        {"pid", write.pid},
-                        {"element", write.element},
-                        {"value", write.value},
-                        {"result", write.result}});
-    }
-    return list;
 }
 
 // By pid, then id: the number an element holds, null for anything else.
@@ -94,19 +61,19 @@ json observed(const ScenarioDesktop& desktop) {
     return pids;
 }
 
-json failures() {
+json failures(const std::optional<ProgramSnapshot>& program) {
     json counts = json::object();
-    if (!sim::instanceRunning()) return counts;
-    for (const auto& [pid, count] : Watcher::shared().failures) counts[std::to_string(pid)] = count;
+    if (!program) return counts;
+    for (const auto& [pid, count] : program->failures) counts[std::to_string(pid)] = count;
     return counts;
 }
 
 // The scenario's keys and the program's: a boolean as stored, any other kind as the scenario
 // gave it (the program writes only booleans).
-json defaults(const Scenario& scenario) {
+json defaults(const Scenario& scenario, const std::vector<std::string>& written) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : scenario.defaults.items()) keys.push_back(key);
-    for (const auto& [key, value] : sim::defaultsWrites()) keys.push_back(key);
+    keys.insert(keys.end(), written.begin(), written.end());
     json stored = json::object();
     for (const std::string& key : keys) {
         const platform::DefaultsObject object = platform::objectForKey(key);
@@ -119,72 +86,78 @@ json defaults(const Scenario& scenario) {
     return stored;
 }
 
-// Each call by name, a failed one marked.
-json loginItemCalls() {
-    json calls = json::array();
-    const auto names = sim::loginItemCalls();
-    const auto results = sim::loginItemCallResults();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        calls.push_back(names[i] + (results[i] ? "" : ": failed"));
-    }
-    return calls;
-}
-
-json launched() {
-    json list = json::array();
-    for (const sim::Launch& launch : sim::launches()) {
-        list.push_back({{"at", roundedTime(launch.time)},
-                        {"executable", launch.executable},
-                        {"arguments", launch.arguments}});
-    }
-    return list;
-}
-
-json outputLines() {
-    std::istringstream output(sim::standardOutput());
+json outputLines(const std::string& output) {
+    std::istringstream in(output);
     json lines = json::array();
-    for (std::string line; std::getline(output, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-// The arguments after the program path.
-std::vector<std::string> instanceArguments() {
-    std::vector<std::string> arguments = platform::processArguments();
-    if (!arguments.empty()) arguments.erase(arguments.begin());
-    return arguments;
 }
 
 }  // namespace
 
-const std::vector<std::string>& Report::instanceStarted() {
-    instances_.push_back({instanceArguments(), sim::now(), std::nullopt, json::object()});
-    return instances_.back().arguments;
+void Report::take(const sim::JournalEntry& entry) {
+    const double at = entry.time;
+    std::visit(
+        sim::Overloaded{
+            [this, at](const sim::InstanceStarted& started) {
+                instances_.push_back({started.arguments, at, std::nullopt, json::object()});
+            },
+            [this, at](const sim::InstanceEnding&) { instanceEnding(at); },
+            [this, at](const sim::Unperformed& action) {
+                unperformed_.push_back(
+                    {{"at", roundedTime(at)}, {"action", action.action}, {"why", action.why}});
+            },
+            [this](const sim::Write& write) {
+                writes_.push_back({{"at", roundedTime(write.time)},
+                                   {"pid", write.pid},
+                                   {"element", write.element},
+                                   {"value", write.value},
+                                   {"result", write.result}});
+            },
+            [this](const sim::Launch& launch) {
+                launched_.push_back({{"at", roundedTime(launch.time)},
+                                     {"executable", launch.executable},
+                                     {"arguments", launch.arguments}});
+            },
+            // Each call by name, a failed one marked.
+            [this](const sim::LoginItemCall& call) {
+                loginItemCalls_.push_back(call.operation + (call.succeeded ? "" : ": failed"));
+            },
+            [this](const sim::DefaultsWrite& write) { defaultsWritten_.push_back(write.key); },
+            [this](const sim::URLOpened& opened) { openedURLs_.push_back(opened.url); },
+            [this](const sim::FilesRevealed& revealed) { revealed_.push_back(revealed.paths); },
+            [this](const sim::Output& output) { output_ += output.text; },
+            [this](const sim::Prompt&) { ++prompts_; },
+            [this](const sim::Request&) { ++requests_; },
+            [](const auto&) {},
+        },
+        entry.what);
+    shown_.take(entry);
 }
 
-void Report::instanceEnding() {
-    instances_.back().endedAt = sim::now();
-    instances_.back().state = instanceState();
-}
-
-void Report::unperformed(Unperformed action) {
-    unperformed_.push_back(std::move(action));
+void Report::instanceEnding(double at) {
+    instances_.back().endedAt = at;
+    if (const auto program = programSnapshot()) {
+        instances_.back().state = instanceState(*program, shown_);
+    }
 }
 
 void Report::runEnding(const Scenario& scenario, const ScenarioDesktop& desktop) {
-    if (sim::instanceRunning()) instances_.back().state = instanceState();
+    const auto program = programSnapshot();
+    if (program) instances_.back().state = instanceState(*program, shown_);
     desktop_ = {
-        {"writes", writes()},
+        {"writes", writes_},
         {"values", values(desktop)},
         {"observed", observed(desktop)},
-        {"failures", failures()},
-        {"defaults", defaults(scenario)},
-        {"loginItem", {{"status", sim::currentLoginItemStatus()}, {"calls", loginItemCalls()}}},
-        {"launched", launched()},
-        {"openedURLs", sim::openedURLs()},
-        {"revealed", sim::revealedFiles()},
-        {"prompts", sim::promptsShown()},
-        {"stdout", outputLines()},
-        {"requests", sim::requestCount()},
+        {"failures", failures(program)},
+        {"defaults", defaults(scenario, defaultsWritten_)},
+        {"loginItem", {{"status", sim::currentLoginItemStatus()}, {"calls", loginItemCalls_}}},
+        {"launched", launched_},
+        {"openedURLs", openedURLs_},
+        {"revealed", revealed_},
+        {"prompts", prompts_},
+        {"stdout", outputLines(output_)},
+        {"requests", requests_},
     };
 }
 
@@ -198,13 +171,8 @@ json Report::build(long leakedHandles) const {
         record["endedAt"] = instance.endedAt ? json(roundedTime(*instance.endedAt)) : json(nullptr);
         instances.push_back(record);
     }
-    json unperformed = json::array();
-    for (const Unperformed& action : unperformed_) {
-        unperformed.push_back(
-            {{"at", roundedTime(action.at)}, {"action", action.action}, {"why", action.why}});
-    }
     report["instances"] = std::move(instances);
-    report["unperformed"] = std::move(unperformed);
+    report["unperformed"] = unperformed_;
     report["leakedHandles"] = leakedHandles;
     return report;
 }

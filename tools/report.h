@@ -1,33 +1,28 @@
 #pragma once
 
 // The report of a run: one record per program instance, and the simulated desktop as the run
-// leaves it. Keys are sorted and times rounded to the millisecond, so the same scenario gives
-// the same report, byte for byte, on every run.
+// leaves it. A fold over the journal, with the desktop's state read at the end. Keys are sorted
+// and times rounded to the millisecond, so the same scenario gives the same report, byte for
+// byte, on every run.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/journal.h"
 #include "scenario.h"
 #include "scenario_desktop.h"
+#include "shown_state.h"
 
 namespace tarvello::simtool {
 
-// An action of the user that found nothing to act on.
-struct Unperformed {
-    double at = 0.0;
-    std::string action;  // e.g. "menu Enabled"
-    std::string why;
-};
-
 class Report {
   public:
-    // Each instance, as it starts (giving its arguments after the program path) and as it ends.
-    const std::vector<std::string>& instanceStarted();
-    void instanceEnding();
-    void unperformed(Unperformed action);
+    // Takes each entry of the journal as it is written.
+    void take(const sim::JournalEntry& entry);
     // At `until`: the instance still running, and the simulated desktop as the run leaves it.
     void runEnding(const Scenario& scenario, const ScenarioDesktop& desktop);
 
@@ -35,6 +30,8 @@ class Report {
     nlohmann::json build(long leakedHandles) const;
 
   private:
+    void instanceEnding(double at);
+
     struct Instance {
         std::vector<std::string> arguments;
         double startedAt = 0.0;
@@ -42,7 +39,17 @@ class Report {
         nlohmann::json state;
     };
     std::vector<Instance> instances_;
-    std::vector<Unperformed> unperformed_;
+    ShownState shown_;
+    nlohmann::json unperformed_ = nlohmann::json::array();
+    nlohmann::json writes_ = nlohmann::json::array();
+    nlohmann::json launched_ = nlohmann::json::array();
+    nlohmann::json loginItemCalls_ = nlohmann::json::array();
+    nlohmann::json openedURLs_ = nlohmann::json::array();
+    nlohmann::json revealed_ = nlohmann::json::array();
+    std::vector<std::string> defaultsWritten_;  // keys, in order
+    std::string output_;
+    int prompts_ = 0;
+    std::size_t requests_ = 0;
     nlohmann::json desktop_ = nlohmann::json::object();
 };
 

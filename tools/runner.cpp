@@ -2,13 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 
-#include "check_findings.h"
 #include "main/sim/program_instance.h"
-#include "platform/dispatch.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/process_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 #include "report.h"
@@ -27,26 +25,6 @@ std::string dryRun(const Scenario& scenario) {
     const sim::World world;
     ScenarioDesktop desktop;
     return desktop.setUpThrough(scenario);
-}
-
-// What the report reads of a run. Every request is counted, but a long run makes millions of
-// reads: only the observers' requests and the unanswered ones are kept, and no waits.
-bool keptForTheReport(const sim::Happening& what) {
-    if (const auto* request = std::get_if<sim::Request>(&what)) {
-        return isObserverRequest(*request) || request->result == platform::kAXErrorCannotComplete;
-    }
-    return !std::holds_alternative<sim::Wait>(what) && sim::keptByDefault(what);
-}
-
-// What the timeline reads besides: each check's read of the windows, the fix steps that end a
-// candidate unwritten, and the main thread's waits, which hold up the menu.
-bool keptForTheTimeline(const sim::Happening& what) {
-    if (const auto* request = std::get_if<sim::Request>(&what)) {
-        return keptForTheReport(what) || request->attribute == "AXWindows";
-    }
-    if (const auto* step = std::get_if<sim::FixTraceEntry>(&what)) return toldStep(step->step);
-    if (std::holds_alternative<sim::Wait>(what)) return platform::onMainQueue();
-    return keptForTheReport(what);
 }
 
 // The dry run accepted every change of the desktop; one the run refuses means the two have
@@ -77,36 +55,30 @@ std::string actionText(const Event& event) {
     return actionName(event.action);
 }
 
-// One run: the world, its events, the instances and what the timeline and report make of them.
+// One run: the world, its events and the instances, written to the journal, which the timeline
+// and the report fold as it is written.
 class Run {
   public:
     Run(const Scenario& scenario, std::ostream* timeline, const std::string& title, bool bold)
         : scenario_(scenario) {
-        if (timeline) timeline_ = std::make_unique<Timeline>(*timeline, scenario, desktop_, bold);
-        sim::setJournalFilter(timeline ? keptForTheTimeline : keptForTheReport);
+        if (timeline) timeline_.emplace(*timeline, scenario, desktop_, bold);
         expectApplied(desktop_.setUp(scenario));
         if (timeline_) timeline_->intro(title);
     }
 
     RunResult play(const std::vector<std::string>& arguments) {
         const long handlesBefore = sim::liveHandles().total();
-        for (const Event& event : scenario_.events) {
-            sim::submitDesktop(event.at, [this, &event] { perform(event); });
+        for (std::size_t index = 0; index < scenario_.events.size(); ++index) {
+            sim::submitDesktop(scenario_.events[index].at, [this, index] { perform(index); });
         }
-        sim::setAfterTaskHook([this] {
-            if (timeline_) timeline_->afterTask(sim::lastTaskEnd());
-            if (sim::requestCount() > kRequestLimit) sim::stopRunning();
-        });
-        followProgramInstances([this] { started(); }, [this] { ending(); });
         startProgramInstance(arguments);
-        catchUp();
+        // The first instance starts outside any task: what it did so far ends no task.
+        if (timeline_) timeline_->catchUp();
         sim::runUntil(scenario_.until);
         if (sim::runningStopped()) return stopped();
-        const bool running = sim::instanceRunning();
         report_.runEnding(scenario_, desktop_);
-        if (timeline_) timeline_->end(running);
-        followProgramInstances(nullptr, nullptr);
-        sim::setAfterTaskHook(nullptr);
+        if (timeline_) timeline_->end();
+        reader_.reset();
         endProgramInstance();
         const long leaked = sim::liveHandles().total() - handlesBefore;
         return {"", report_.build(leaked)};
@@ -114,8 +86,7 @@ class Run {
 
   private:
     RunResult stopped() {
-        followProgramInstances(nullptr, nullptr);
-        sim::setAfterTaskHook(nullptr);
+        reader_.reset();
         endProgramInstance();
         return {"stopped at " + milliseconds(sim::now()) + " s after more than " +
                     std::to_string(kRequestLimit) +
@@ -125,38 +96,34 @@ class Run {
                 nullptr};
     }
 
-    void perform(const Event& event) {
-        if (timeline_) timeline_->event(event);
+    void perform(std::size_t index) {
+        const Event& event = scenario_.events[index];
+        sim::addToJournal(sim::DesktopEvent{index});
         const auto user = userAction(event.action);
         if (!user) {
             expectApplied(desktop_.apply(event));
         } else if (!user->empty()) {
-            report_.unperformed({sim::now(), actionText(event), *user});
-            if (timeline_) timeline_->unperformed(*user);
+            sim::addToJournal(sim::Unperformed{actionText(event), *user});
         }
     }
 
-    void catchUp() {
-        if (timeline_) timeline_->catchUp();
-    }
-
-    void started() {
-        const std::vector<std::string>& arguments = report_.instanceStarted();
-        ++instances_;
-        if (timeline_) timeline_->instanceStarted(instances_, arguments);
-    }
-
-    void ending() {
-        if (timeline_) timeline_->instanceEnding(instances_);
-        report_.instanceEnding();
+    void take(const sim::JournalEntry& entry) {
+        report_.take(entry);
+        if (timeline_) timeline_->take(entry);
+        if (std::holds_alternative<sim::TaskEnded>(entry.what) &&
+            sim::requestCount() > kRequestLimit) {
+            sim::stopRunning();
+        }
     }
 
     sim::World world_;
     const Scenario& scenario_;
     ScenarioDesktop desktop_;
-    std::unique_ptr<Timeline> timeline_;
+    std::optional<Timeline> timeline_;
     Report report_;
-    int instances_ = 0;
+    // Before the desktop is set up, so the folds see everything the world holds.
+    std::optional<sim::JournalReader> reader_{
+        std::in_place, [this](const sim::JournalEntry& entry) { take(entry); }};
 };
 
 }  // namespace

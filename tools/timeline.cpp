@@ -1,21 +1,13 @@
 #include "timeline.h"
 
-#include "app/model.h"
 #include "event_text.h"
-#include "help_window_state.h"
 #include "line_diff.h"
-#include "main/entry.h"
+#include "main/sim/program_snapshot.h"
 #include "platform/sim/accessibility_control.h"
-#include "platform/sim/defaults_control.h"
 #include "platform/sim/journal.h"
-#include "platform/sim/login_item_control.h"
 #include "platform/sim/overloaded.h"
-#include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/ui_control.h"
-#include "platform/sim/workspace_control.h"
 #include "text_format.h"
-#include "watcher/watcher.h"
 
 namespace tarvello::simtool {
 
@@ -32,6 +24,27 @@ struct Attempt {
     platform::AXError create = 0;
     std::vector<platform::AXError> registrations;
 };
+
+// What ends a run of requests, so that its attaches are told before what follows: whatever
+// else the program did, save the fix steps that end no candidate and the traced platform
+// calls; not the run's own milestones nor what the hosts show.
+bool endsRequests(const sim::Happening& what) {
+    return std::visit(sim::Overloaded{
+                          [](const sim::FixTraceEntry& step) { return toldStep(step.step); },
+                          [](const sim::Prompt&) { return true; },
+                          [](const sim::Output&) { return true; },
+                          [](const sim::Write&) { return true; },
+                          [](const sim::LoginItemCall&) { return true; },
+                          [](const sim::DefaultsWrite&) { return true; },
+                          [](const sim::Launch&) { return true; },
+                          [](const sim::URLOpened&) { return true; },
+                          [](const sim::FilesRevealed&) { return true; },
+                          [](const sim::UiCall&) { return true; },
+                          [](const sim::LaunchAnnounced&) { return true; },
+                          [](const auto&) { return false; },
+                      },
+                      what);
+}
 
 bool registered(platform::AXError code) {
     return code == 0 || code == platform::kAXErrorNotificationAlreadyRegistered;
@@ -50,12 +63,12 @@ std::vector<Attempt> attempts(const std::vector<Timeline::TimedRequest>& request
     return found;
 }
 
-// The running instance's count for pid, read without touching it.
+// The program's count for pid.
 std::optional<std::int64_t> failuresInARow(Pid pid) {
-    if (!sim::instanceRunning()) return std::nullopt;
-    const auto& failures = Watcher::shared().failures;
-    const auto found = failures.find(pid);
-    if (found == failures.end()) return std::nullopt;
+    const auto program = programSnapshot();
+    if (!program) return std::nullopt;
+    const auto found = program->failures.find(pid);
+    if (found == program->failures.end()) return std::nullopt;
     return found->second;
 }
 
@@ -117,12 +130,32 @@ void Timeline::line(const std::string& text) {
     line(taskEnd_.value_or(sim::now()), text);
 }
 
-// What a task left behind shows when the task returned, which a slow request makes later than
-// when it began.
-void Timeline::afterTask(double end) {
-    taskEnd_ = end;
-    catchUp();
-    taskEnd_.reset();
+// The run's milestones are told as they come, after what came before them; the rest waits for
+// the next one. What a task left behind shows when the task returned, which a slow request
+// makes later than when it began.
+void Timeline::take(const sim::JournalEntry& entry) {
+    std::visit(
+        sim::Overloaded{
+            [this](const sim::DesktopEvent& applied) { event(scenario_.events.at(applied.index)); },
+            [this](const sim::Unperformed& action) { line("  nothing happens: " + action.why); },
+            [this](const sim::InstanceStarted& started) {
+                catchUp();
+                instanceStarted(started.arguments);
+            },
+            [this, &entry](const sim::InstanceEnding&) {
+                running_ = false;
+                catchUp();
+                instanceEnding();
+                shown_.take(entry);
+            },
+            [this](const sim::TaskEnded& ended) {
+                taskEnd_ = ended.end;
+                catchUp();
+                taskEnd_.reset();
+            },
+            [this, &entry](const auto&) { untold_.push_back(entry); },
+        },
+        entry.what);
 }
 
 void Timeline::line(double time, const std::string& text) {
@@ -167,8 +200,9 @@ void Timeline::event(const Event& event) {
 
 // Why a new window or sheet will go unfixed, where the cause is not in the window itself.
 void Timeline::arrival(Pid pid, bool alsoAsWindow, const std::string& what) {
-    if (!sim::instanceRunning()) return;
-    if (!applicationModel()->enabled()) {
+    const auto program = running_ ? programSnapshot() : std::nullopt;
+    if (!program) return;
+    if (!program->enabled) {
         line("  Tarvello leaves the " + what +
              " alone: it is switched off (“Enabled” in the menu)");
         return;
@@ -180,19 +214,15 @@ void Timeline::arrival(Pid pid, bool alsoAsWindow, const std::string& what) {
          desktop_.appName(pid));
 }
 
-void Timeline::unperformed(const std::string& why) {
-    line("  nothing happens: " + why);
-}
-
-void Timeline::instanceStarted(int number, const std::vector<std::string>& arguments) {
-    catchUp();
-    line("Tarvello starts (instance " + std::to_string(number) + ")" +
+void Timeline::instanceStarted(const std::vector<std::string>& arguments) {
+    running_ = true;
+    ++instances_;
+    line("Tarvello starts (instance " + std::to_string(instances_) + ")" +
          (arguments.empty() ? "" : " with " + words(arguments)));
 }
 
-void Timeline::instanceEnding(int number) {
-    catchUp();
-    line("Tarvello ends (instance " + std::to_string(number) + ")");
+void Timeline::instanceEnding() {
+    line("Tarvello ends (instance " + std::to_string(instances_) + ")");
     menu_.clear();
     icon_ = -1.0;
     helpOpened_ = false;
@@ -201,8 +231,8 @@ void Timeline::instanceEnding(int number) {
 
 // The numbers the scenario's named elements hold at the end, a line per application. Names
 // and ids are the file's, shown as written: no markup, and a line breaks between elements only.
-void Timeline::end(bool running) {
-    line(running ? "end of the run; Tarvello is still running" : "end of the run");
+void Timeline::end() {
+    line(running_ ? "end of the run; Tarvello is still running" : "end of the run");
     std::vector<std::string> lines;
     for (const auto& [pid, app] : desktop_.apps()) {
         std::vector<std::string> held;
@@ -225,8 +255,9 @@ void Timeline::end(bool running) {
 // The journal's entries since the last call, in the order they happened, then the menu and
 // the help window as they stand.
 void Timeline::catchUp() {
-    const std::vector<sim::JournalEntry>& entries = sim::journal();
-    for (; cursor_ < entries.size(); ++cursor_) tell(entries[cursor_]);
+    std::vector<sim::JournalEntry> entries = std::move(untold_);
+    untold_.clear();
+    for (const sim::JournalEntry& entry : entries) tell(entry);
     attaches();
     checksFound();
     waited();
@@ -235,6 +266,7 @@ void Timeline::catchUp() {
 }
 
 void Timeline::tell(const sim::JournalEntry& entry) {
+    shown_.take(entry);
     checks_.take(entry);
     if (const auto* wait = std::get_if<sim::Wait>(&entry.what)) {
         if (entry.queue.empty() || entry.queue == "main") waits_[wait->pid] += wait->seconds;
@@ -244,7 +276,7 @@ void Timeline::tell(const sim::JournalEntry& entry) {
         this->request(entry.time, *request);
         return;
     }
-    // A run of requests ends with the first thing that is not one.
+    if (!endsRequests(entry.what)) return;
     attaches();
     waited();
     std::visit(sim::Overloaded{
@@ -308,7 +340,7 @@ void Timeline::attaches() {
                                ? "Tarvello's registration with " + app + " fails again"
                                : "Tarvello's registration with " + app + " fails (" + results + ")";
         failedWith_[attempt.pid] = results;
-        if (const auto count = failuresInARow(attempt.pid)) {
+        if (const auto count = running_ ? failuresInARow(attempt.pid) : std::nullopt) {
             text += ": failure " + std::to_string(*count) + " in a row";
         }
         line(attempt.time, text);
@@ -362,14 +394,15 @@ void Timeline::write(const sim::Write& write) {
 }
 
 void Timeline::menu() {
-    if (!sim::applicationInstalled()) return;
-    const double icon = sim::menuBarLabel().modifiers.opacity;
+    const auto& shown = shown_.menu();
+    if (!shown) return;
+    const double icon = shown->iconOpacity;
     if (icon != icon_) {
         line(std::string("menu-bar icon: ") + (icon >= 1.0 ? "bright" : "dimmed") + " (opacity " +
              decimal(icon) + ")");
         icon_ = icon;
     }
-    const auto rows = sim::menuRows();
+    const auto& rows = shown->rows;
     if (rows == menu_) return;
     if (menu_.empty()) {
         block("menu:", rows);
@@ -382,14 +415,14 @@ void Timeline::menu() {
 // The help window is long: it is shown whole once, then only as changes, also when it comes
 // back or a new instance opens it again.
 void Timeline::helpWindow() {
-    const auto window = simtool::helpWindow();
+    const auto& window = shown_.helpWindow();
     if (!window) return;
     if (!window->visible) {
         if (helpVisible_) line("the help window closes");
         helpVisible_ = false;
         return;
     }
-    const std::vector<std::string> lines = helpWindowLines(*window);
+    const std::vector<std::string>& lines = window->lines;
     if (!helpVisible_) {
         const std::string title =
             helpOpened_ ? "the help window comes back" : "the help window opens";

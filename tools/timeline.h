@@ -1,9 +1,9 @@
 #pragma once
 
 // The timeline: one line per thing worth seeing, in virtual time, for someone who has never
-// seen the program. It tells the events as they happen and, after each task of the simulated
-// desktop, what the program did: prompts, attaches, fixes, launches, settings, and the menu
-// and the help window each time they change.
+// seen the program. A fold over the journal: it tells the events as they happen and, after
+// each task of the simulated desktop, what the program did: prompts, attaches, fixes,
+// launches, settings, and the menu and the help window each time they change.
 
 #include <cstddef>
 #include <map>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "check_findings.h"
-#include "platform/sim/accessibility_control.h"
 #include "platform/sim/journal.h"
 #include "scenario.h"
 #include "scenario_desktop.h"
+#include "shown_state.h"
 
 namespace tarvello::simtool {
 
@@ -31,15 +31,13 @@ class Timeline {
 
     // The desktop as the run begins.
     void intro(const std::string& title);
-    void event(const Event& event);
-    void unperformed(const std::string& why);
-    void instanceStarted(int number, const std::vector<std::string>& arguments);
-    void instanceEnding(int number);
-    // Tells what changed since the last call.
+    // Takes each entry of the journal as it is written.
+    void take(const sim::JournalEntry& entry);
+    // Tells what the entries since the last milestone made of the desktop and the program;
+    // a task's end does it, and the run after work done outside any task.
     void catchUp();
-    // The same after a task of the desktop that ended at `end`.
-    void afterTask(double end);
-    void end(bool running);
+    // The run's end, and the values the scenario's elements hold then.
+    void end();
 
     struct TimedRequest {
         double time;
@@ -47,6 +45,9 @@ class Timeline {
     };
 
   private:
+    void event(const Event& event);
+    void instanceStarted(const std::vector<std::string>& arguments);
+    void instanceEnding();
     void line(const std::string& text);
     void line(double time, const std::string& text);
     void block(const std::string& title, const std::vector<std::string>& lines);
@@ -65,8 +66,11 @@ class Timeline {
     const Scenario& scenario_;
     const ScenarioDesktop& desktop_;
     bool bold_;
-    std::size_t cursor_ = 0;  // the next journal entry to tell
-    std::string output_;      // standard output not yet ended by a line break
+    std::vector<sim::JournalEntry> untold_;  // since the last catch-up
+    bool running_ = false;                   // an instance
+    int instances_ = 0;
+    ShownState shown_;
+    std::string output_;  // standard output not yet ended by a line break
     struct Unanswered {
         int count = 0;
         double last = 0.0;

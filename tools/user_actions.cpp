@@ -1,7 +1,6 @@
 #include "user_actions.h"
 
 #include "event_text.h"
-#include "help_window_state.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/ui_control.h"
 
@@ -21,6 +20,12 @@ std::string menuItems() {
         items += (items.empty() ? "" : ", ") + sim::controlTitle(row);
     }
     return items;
+}
+
+// The program's only window; null while the instance has never opened it.
+std::shared_ptr<platform::Window::Impl> helpWindow() {
+    const auto windows = sim::windows();
+    return windows.empty() ? nullptr : windows.front();
 }
 
 }  // namespace

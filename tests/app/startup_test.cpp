@@ -34,7 +34,6 @@ class StartUp : public ProgramTest {};
 
 TEST_F(StartUp, ConstructionRunsItsStepsInOrderAndShowsHelpAfterwards) {
     sim::setTrusted(true);
-    sim::setJournalFilter(sim::keepEverything);
     start();
     EXPECT_TRUE(appearInOrder({
         "objectForKey(enabled)",

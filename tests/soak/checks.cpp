@@ -61,16 +61,22 @@ void Checks::followInstance() {
     series_.clear();
 }
 
+void Checks::take(const sim::JournalEntry& entry) {
+    if (const auto* write = std::get_if<sim::Write>(&entry.what)) writesOfTask_.push_back(*write);
+    if (std::holds_alternative<sim::TaskEnded>(entry.what)) afterTask();
+}
+
 void Checks::afterTask() {
     followInstance();
     attributeWrites();
-    sim::clearLogs();
     checkHandles();
 }
 
 // Each write belongs to the event whose checks the task that queued the writing check made.
 void Checks::attributeWrites() {
-    for (const sim::Write& write : sim::writes()) {
+    const std::vector<sim::Write> written = std::move(writesOfTask_);
+    writesOfTask_.clear();
+    for (const sim::Write& write : written) {
         ++writes_;
         if (write.attribute != "AXValue" || write.value != 1.0) {
             fail("wrote " + std::to_string(write.value) + " to " + write.attribute);

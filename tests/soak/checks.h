@@ -28,7 +28,8 @@ class Checks {
     // Names the event in the messages of the violations found after it.
     void setContext(std::string context) { context_ = std::move(context); }
 
-    void afterTask();
+    // Takes each entry of the journal as it is written: the writes, and each task's end.
+    void take(const sim::JournalEntry& entry);
     void afterEvent();
     // Whether the fix count has caught up with the writes; it may lag while checks run.
     bool countCaughtUp();
@@ -46,6 +47,7 @@ class Checks {
     int instances() const { return instances_; }
 
   private:
+    void afterTask();
     void fail(const std::string& what);
     bool running() const;
     void followInstance();
@@ -76,6 +78,7 @@ class Checks {
     std::set<std::pair<std::uint64_t, Pid>> series_;
     std::int64_t fixedBefore_ = 0;
     std::size_t writes_ = 0;
+    std::vector<sim::Write> writesOfTask_;
 };
 
 }  // namespace tarvello::soak

@@ -10,10 +10,10 @@
 #include "main/entry.h"
 #include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::soak {
@@ -156,7 +156,9 @@ void Soak::quietSpell() {
 }
 
 Report Soak::run(int count) {
-    sim::setAfterTaskHook([this] { checks_.afterTask(); });
+    // The checks fold the journal as it is written, so a long soak costs the same at every event.
+    const sim::JournalReader reader(
+        [this](const sim::JournalEntry& entry) { checks_.take(entry); });
     desktop_.begin();
     for (int i = 0; i < kApplicationsAtStart; ++i) desktop_.launch();
     user_.permissionGranted = random_.chance(0.9);
@@ -179,7 +181,6 @@ Report Soak::run(int count) {
     quietSpell();
     endProgramInstance();
     checks_.atEnd();
-    sim::setAfterTaskHook(nullptr);
 
     report.events = count;
     report.virtualSeconds = sim::now();
@@ -195,10 +196,6 @@ Report Soak::run(int count) {
 
 Report run(const Options& options) {
     const sim::World world;
-    // The checks read the writes, and forget them after every task; the journal keeps nothing
-    // else, so a long soak costs the same at every event.
-    sim::setJournalFilter(
-        [](const sim::Happening& what) { return std::holds_alternative<sim::Write>(what); });
     Report report = Soak(options.seed).run(options.events);
     report.seed = options.seed;
     return report;

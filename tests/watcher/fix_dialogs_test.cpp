@@ -366,7 +366,6 @@ TEST_F(AccessibilityTest, AGraphWithSharedAndCyclicChildrenIsWalkedOnceAndStillF
     children.push_back(columnBrowser());
     const json graph = {{"id", "sheet"}, {"role", "AXSheet"}, {"children", children}};
     load(kPid, app({window({graph}), "#sheet"}));
-    sim::setJournalFilter(sim::keepEverything);
     EXPECT_TRUE(fixDialogs(kPid));
     EXPECT_EQ(writtenElements(), std::vector<std::string>{"bar"});
     EXPECT_EQ(tracedSteps(platform::FixStep::candidate, ""), 1);
@@ -523,7 +522,6 @@ TEST_F(AccessibilityTest, TheTraceTellsTheNotifiedElementFromTheWindows) {
     json application = app({window({}), sheet(columnBrowser())});
     application["windows"][1]["id"] = "sheet";
     load(kPid, application);
-    sim::setJournalFilter(sim::keepEverything);
     EXPECT_TRUE(fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, "sheet"))));
     std::vector<std::pair<platform::FixStep, std::string>> steps;
     // The steps that find candidates and begin their searches come first in FixStep.

@@ -31,6 +31,7 @@ std::vector<Launch> launches();
 void setLaunchFails(bool fails);
 
 // start gets the arguments after the program path; end follows the instance's termination.
+// The journal gets InstanceStarted before start and InstanceEnding before end.
 using InstanceStart = std::function<void(const std::vector<std::string>& arguments)>;
 using InstanceEnd = std::function<void()>;
 void setInstanceHooks(InstanceStart start, InstanceEnd end);

@@ -82,6 +82,7 @@ void openApplication(const std::string& path, const std::vector<std::string>& ar
     if (path != bundlePath() || state().running) return;
     state().running = true;
     endWithWorld();
+    addToJournal(InstanceStarted{arguments});
     if (state().start) state().start(arguments);
 }
 
@@ -93,6 +94,7 @@ void killInstance() {
     if (!state().running) return;
     state().running = false;
     state().ending = false;
+    addToJournal(InstanceEnding{});
     if (state().end) state().end();
     runEnds(&ProcessLaunch::processEnds);
 }

@@ -225,28 +225,30 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     EXPECT_EQ(writes()[2].result, platform::kAXErrorInvalidUIElement);
 }
 
-// A journal filter decides which requests are kept; every request is still counted, and
-// writes are kept all the same.
-TEST_F(AccessibilityTest, AJournalFilterDropsRequestsWhileCountsAndWritesStay) {
+// While a reader takes the journal, it gets every entry in order and the journal keeps none;
+// every request is still counted.
+TEST_F(AccessibilityTest, AJournalReaderTakesEveryEntryWhileNoneIsKept) {
     load(kPid, kScrollArea);
     const Element bar = elementFor(findElement(kPid, "bar"));
-    setJournalFilter([](const Happening& what) {
-        const auto* request = std::get_if<Request>(&what);
-        return !request || request->attribute == "AXValue";
-    });
-    platform::copyAttributeValue(bar, "AXRole");
+    std::vector<std::string> taken;
+    {
+        const JournalReader reader([&taken](const JournalEntry& entry) {
+            if (const auto* request = std::get_if<Request>(&entry.what)) {
+                taken.push_back(request->operation + " " + request->attribute);
+            } else if (std::holds_alternative<Write>(entry.what)) {
+                taken.push_back("write");
+            }
+        });
+        platform::copyAttributeValue(bar, "AXRole");
+        platform::setAttributeValue(bar, "AXValue", 1.0);
+    }
     platform::copyAttributeValue(bar, "AXValue");
-    platform::setAttributeValue(bar, "AXValue", 1.0);
-    setJournalFilter(nullptr);
-    platform::copyAttributeValue(bar, "AXRole");
-    ASSERT_EQ(requests().size(), 3u);
-    EXPECT_EQ(requests()[0].operation, "copyAttributeValue");
+    EXPECT_EQ(taken, (std::vector<std::string>{"copyAttributeValue AXRole",
+                                               "setAttributeValue AXValue", "write"}));
+    ASSERT_EQ(requests().size(), 1u);
     EXPECT_EQ(requests()[0].attribute, "AXValue");
-    EXPECT_EQ(requests()[1].operation, "setAttributeValue");
-    EXPECT_EQ(requests()[2].attribute, "AXRole");
-    EXPECT_EQ(requestCount(), 4u);
-    ASSERT_EQ(writes().size(), 1u);
-    EXPECT_EQ(writes()[0].element, "bar");
+    EXPECT_EQ(requestCount(), 3u);
+    EXPECT_TRUE(writes().empty());
     clearLogs();
     EXPECT_EQ(requestCount(), 0u);
 }
