@@ -39,6 +39,16 @@ std::string announcement(const Notify& notify) {
     return ", announced by " + names;
 }
 
+// "-25204", or "-25204, -25204, then 0" for successive registrations.
+std::string listed(const std::vector<platform::AXError>& codes) {
+    std::string text;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const char* before = i == 0 ? "" : i + 1 == codes.size() ? ", then " : ", ";
+        text += before + std::to_string(codes[i]);
+    }
+    return text;
+}
+
 std::string nameOf(const AppSetup& app) {
     return app.name.value_or("?") + " (" + std::to_string(app.pid) + ")";
 }
@@ -58,8 +68,8 @@ std::string describeApp(const AppSetup& app) {
     }
     if (app.unresponsive) text += ", does not answer";
     if (app.observerFails) text += ", no observer can be made";
-    for (const auto& [name, code] : app.notifications) {
-        if (code != 0) text += ", " + name + " gives " + std::to_string(code);
+    for (const auto& [name, codes] : app.notifications) {
+        if (codes.size() > 1 || codes.front() != 0) text += ", " + name + " gives " + listed(codes);
     }
     if (app.latency > 0) text += ", answers in " + decimal(app.latency) + " s";
     if (app.busyAfterEvent > 0) {
@@ -93,7 +103,9 @@ std::string describeEvent(const Event& event, const ScenarioDesktop& desktop) {
                        announcement(a.notify);
             },
             [&](const CloseWindow& a) {
-                return name(a.pid) + " closes window " + std::to_string(a.window);
+                return name(a.pid) +
+                       (a.sheet ? " closes the sheet on window " : " closes window ") +
+                       std::to_string(a.window);
             },
             [&](const SetValue& a) {
                 const std::string where = a.pid ? " in " + name(*a.pid) : "";
@@ -121,6 +133,25 @@ std::string describeEvent(const Event& event, const ScenarioDesktop& desktop) {
                 for (const auto& child : a.children) count += elementCount(child);
                 return "content arrives in " + a.id + " of " + name(a.pid) + ": " +
                        counted(count, "element") + ", unannounced";
+            },
+            [&](const SetRegistrations& a) {
+                std::string text;
+                for (const auto& [notification, codes] : a.notifications) {
+                    text += (text.empty() ? "" : ", ") + notification + " gives " + listed(codes);
+                }
+                return "from now on, registering with " + name(a.pid) + ": " + text;
+            },
+            [](const SetLoginItemService& a) {
+                std::string text;
+                const auto add = [&text](const char* what, const std::optional<bool>& fails) {
+                    if (!fails) return;
+                    text += std::string(text.empty() ? "" : ", ") + what +
+                            (*fails ? " fails" : " works");
+                };
+                add("registering", a.failRegister);
+                add("unregistering", a.failUnregister);
+                return "the system's login item service from now on: " +
+                       (text.empty() ? std::string("as it was") : text);
             },
         },
         event.action);

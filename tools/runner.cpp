@@ -36,25 +36,6 @@ void expectApplied(const std::string& error) {
     std::abort();
 }
 
-// The user's action in Tarvello's menu or help window: "" when done, else why not; nullopt for
-// a change of the desktop.
-std::optional<std::string> userAction(const Action& action) {
-    if (const auto* menu = std::get_if<ChooseMenuItem>(&action)) return chooseMenuItem(menu->text);
-    if (const auto* click = std::get_if<ClickControl>(&action)) {
-        return clickInHelpWindow(click->text);
-    }
-    if (std::holds_alternative<CloseHelp>(action)) return closeHelpWindow();
-    return std::nullopt;
-}
-
-std::string actionText(const Event& event) {
-    if (const auto* menu = std::get_if<ChooseMenuItem>(&event.action)) return "menu " + menu->text;
-    if (const auto* click = std::get_if<ClickControl>(&event.action)) {
-        return "click " + click->text;
-    }
-    return actionName(event.action);
-}
-
 // One run: the world, its events and the instances, written to the journal, which the timeline
 // and the report fold as it is written.
 class Run {
@@ -99,11 +80,11 @@ class Run {
     void perform(std::size_t index) {
         const Event& event = scenario_.events[index];
         sim::addToJournal(sim::DesktopEvent{index});
-        const auto user = userAction(event.action);
+        const auto user = performUserAction(event.action);
         if (!user) {
             expectApplied(desktop_.apply(event));
         } else if (!user->empty()) {
-            sim::addToJournal(sim::Unperformed{actionText(event), *user});
+            sim::addToJournal(sim::Unperformed{actionText(event.action), *user});
         }
     }
 

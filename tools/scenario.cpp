@@ -24,18 +24,31 @@ void readObserver(FieldReader& reader, const json& app, const std::string& path,
     setup.observerFails = value == "fail";
 }
 
-void readNotifications(FieldReader& reader, const json& app, const std::string& path,
-                       AppSetup& setup) {
-    if (!app.contains("notifications")) return;
-    const std::string at = member(path, "notifications");
-    if (!reader.object(app["notifications"], at, {kNotifications[0], kNotifications[1]})) return;
-    for (const auto& [name, code] : app["notifications"].items()) {
-        constexpr auto min = std::numeric_limits<platform::AXError>::min();
-        if (auto read = reader.integer(code, member(at, name), min, 0,
-                                       "a result code: 0 or a negative error code")) {
-            setup.notifications[name] = static_cast<platform::AXError>(*read);
-        }
+std::optional<platform::AXError> readCode(FieldReader& reader, const json& code,
+                                          const std::string& path) {
+    constexpr auto min = std::numeric_limits<platform::AXError>::min();
+    const auto read =
+        reader.integer(code, path, min, 0, "a result code: 0 or a negative error code");
+    if (!read) return std::nullopt;
+    return static_cast<platform::AXError>(*read);
+}
+
+// One code, or a list of them for successive registrations.
+std::vector<platform::AXError> readCodes(FieldReader& reader, const json& value,
+                                         const std::string& path) {
+    if (!value.is_array()) {
+        const auto code = readCode(reader, value, path);
+        return code ? std::vector<platform::AXError>{*code} : std::vector<platform::AXError>{};
     }
+    if (value.empty()) {
+        reader.fail(path, "expected a result code or a list of at least one");
+        return {};
+    }
+    std::vector<platform::AXError> codes;
+    for (std::size_t i = 0; i < value.size() && reader.ok(); ++i) {
+        if (const auto code = readCode(reader, value[i], item(path, i))) codes.push_back(*code);
+    }
+    return codes;
 }
 
 // The run goes on this long after the last event when the scenario does not say.
@@ -252,6 +265,14 @@ void readSeconds(FieldReader& reader, const json& object, const char* key, const
     out = value.get<double>();
 }
 
+void readRegistrations(FieldReader& reader, const json& object, const std::string& path,
+                       Registrations& out) {
+    if (!reader.object(object, path, {kNotifications[0], kNotifications[1]})) return;
+    for (const auto& [name, codes] : object.items()) {
+        out[name] = readCodes(reader, codes, member(path, name));
+    }
+}
+
 std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path,
                            bool programRuns) {
     constexpr auto min = std::numeric_limits<Pid>::min();
@@ -299,7 +320,10 @@ AppSetup parseApp(FieldReader& reader, const json& value, const std::string& pat
     }
     readPolicy(reader, value, path, setup.policy);
     readObserver(reader, value, path, setup);
-    readNotifications(reader, value, path, setup);
+    if (value.contains("notifications")) {
+        readRegistrations(reader, value["notifications"], member(path, "notifications"),
+                          setup.notifications);
+    }
     reader.boolean(value, "unresponsive", path, setup.unresponsive);
     readSeconds(reader, value, "latency", path, setup.latency);
     readSeconds(reader, value, "busyAfterEvent", path, setup.busyAfterEvent);

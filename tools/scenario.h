@@ -50,6 +50,9 @@ inline constexpr std::size_t kRunningLimit = 1000;
 // past this many stops instead of running for minutes. The only limit met during the run.
 inline constexpr std::size_t kRequestLimit = 10'000'000;
 
+// Notification name → the codes of successive registrations, the last one repeating.
+using Registrations = std::map<std::string, std::vector<platform::AXError>>;
+
 // A running application, at the start or launched later.
 struct AppSetup {
     Pid pid = 0;
@@ -65,8 +68,9 @@ struct AppSetup {
     double refuseUntil = 0.0;
     // Seconds after its launch at which the workspace tells of it; only for a launched one.
     double announcedAfter = 0.0;
-    // Notification name → what registering it gives.
-    std::map<std::string, platform::AXError> notifications;
+    // Notification name → what registering it gives: the codes of successive registrations,
+    // the last one for every later registration as well.
+    Registrations notifications;
     // The application in the element format of tests/data/README.md: windows, errors, unresponsive.
     sim::ApplicationTree accessibility;
     std::string path;  // where it sits in the scenario, e.g. "apps[0]"
@@ -98,9 +102,11 @@ struct AddSheet {
     bool alsoWindowCreated = false;
     Notify notify;
 };
+// The window, or only the sheet it shows.
 struct CloseWindow {
     Pid pid = 0;
     int window = 0;
+    bool sheet = false;
 };
 struct SetValue {
     std::optional<Pid> pid;
@@ -132,9 +138,20 @@ struct Grow {
     std::vector<sim::ElementTree> children;
 };
 
+// From now on, registering the named notifications with the application gives these codes.
+struct SetRegistrations {
+    Pid pid = 0;
+    Registrations notifications;
+};
+// From now on, the system's login item service registers or unregisters, or refuses to.
+struct SetLoginItemService {
+    std::optional<bool> failRegister;
+    std::optional<bool> failUnregister;
+};
+
 using Action = std::variant<Launch, Terminate, Activate, OpenWindow, AddSheet, CloseWindow,
                             SetValue, SetPermission, ChooseMenuItem, ClickControl, CloseHelp,
-                            Vanish, SetUnresponsive, Grow>;
+                            Vanish, SetUnresponsive, Grow, SetRegistrations, SetLoginItemService>;
 
 struct Event {
     double at = 0.0;
@@ -204,6 +221,9 @@ void readSeconds(FieldReader& reader, const json& object, const char* key, const
 void readPolicy(FieldReader& reader, const json& object, const std::string& path, int& out);
 // Used for `apps` entries and `launch` actions alike.
 AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path);
+// What registering each notification gives, at object.notifications or in the object itself.
+void readRegistrations(FieldReader& reader, const json& object, const std::string& path,
+                       Registrations& out);
 // One event object, `at` and its one action.
 Event parseEvent(FieldReader& reader, const json& value, const std::string& path);
 

@@ -14,6 +14,10 @@ namespace tarvello::simtool {
 
 namespace {
 
+sim::NotificationResults results(const std::vector<platform::AXError>& codes) {
+    return {{codes.begin(), codes.end() - 1}, codes.back()};
+}
+
 // The application as the desktop brings it up: what the workspace reports of it, its elements,
 // its pace and how its observer and its registrations go.
 sim::DesktopApplication desktopApplication(const AppSetup& setup) {
@@ -23,7 +27,7 @@ sim::DesktopApplication desktopApplication(const AppSetup& setup) {
                                 setup.observerFails ? platform::kAXErrorFailure : 0,
                                 {},
                                 setup.announcedAfter};
-    for (const auto& [name, code] : setup.notifications) app.notifications[name] = {{}, code};
+    for (const auto& [name, codes] : setup.notifications) app.notifications[name] = results(codes);
     return app;
 }
 
@@ -83,6 +87,12 @@ std::string ScenarioDesktop::apply(const Event& event) {
                           [&](const Vanish& a) { return vanish(a.pid, path); },
                           [&](const SetUnresponsive& a) { return unresponsive(a, path); },
                           [&](const Grow& a) { return grow(a, path); },
+                          [&](const SetRegistrations& a) { return registrations(a, path); },
+                          [](const SetLoginItemService& a) {
+                              if (a.failRegister) sim::setRegisterFails(*a.failRegister);
+                              if (a.failUnregister) sim::setUnregisterFails(*a.failUnregister);
+                              return std::string();
+                          },
                           [](const SetPermission& a) {
                               sim::setTrusted(a.granted);
                               return std::string();
@@ -108,7 +118,7 @@ std::string ScenarioDesktop::start(const AppSetup& setup, const std::string& pat
     }
     const sim::LoadResult loaded = sim::startApplication(desktopApplication(setup), arrival);
     if (!loaded) return loaded.error;
-    apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid), {}};
+    apps_[setup.pid] = App{setup, true, sim::windowsOf(setup.pid), {}, {}};
     running_.insert(setup.pid);
     return "";
 }
@@ -184,7 +194,10 @@ std::string ScenarioDesktop::sheet(const AddSheet& sheet, const std::string& pat
     if (std::string error = window(sheet.pid, sheet.window, path, target); !error.empty()) {
         return error;
     }
-    return sim::addSheet(target, *sheet.sheet, sheet.alsoWindowCreated, sheet.notify).error;
+    const sim::LoadResult added =
+        sim::addSheet(target, *sheet.sheet, sheet.alsoWindowCreated, sheet.notify);
+    if (added) apps_.at(sheet.pid).sheets[sheet.window].push_back(added.element);
+    return added.error;
 }
 
 std::string ScenarioDesktop::close(const CloseWindow& close, const std::string& path) {
@@ -192,9 +205,31 @@ std::string ScenarioDesktop::close(const CloseWindow& close, const std::string& 
     if (std::string error = window(close.pid, close.window, path, target); !error.empty()) {
         return error;
     }
+    App& app = apps_.at(close.pid);
+    std::vector<sim::NodePtr>& sheets = app.sheets[close.window];
+    if (close.sheet) {
+        if (sheets.empty()) {
+            return member(path, "sheet") + ": window " + std::to_string(close.window) + " of app " +
+                   pidText(close.pid) + " shows no sheet";
+        }
+        sim::closeWindow(sheets.back());
+        sheets.pop_back();
+        return "";
+    }
     sim::closeWindow(target);
+    sheets.clear();
     // Windows are written at the top of their application, so no other goes with this one.
-    apps_.at(close.pid).closedBy[close.window] = "by " + path;
+    app.closedBy[close.window] = "by " + path;
+    return "";
+}
+
+std::string ScenarioDesktop::registrations(const SetRegistrations& set, const std::string& path) {
+    std::string error;
+    if (!runningApp(set.pid, member(path, "pid"), error)) return error;
+    for (const auto& [name, codes] : set.notifications) {
+        const sim::NotificationResults given = results(codes);
+        sim::setNotificationResults(set.pid, name, given.first, given.then);
+    }
     return "";
 }
 

@@ -24,6 +24,8 @@ class ScenarioDesktop {
         std::vector<sim::NodePtr> windows;
         // Window number → the event that closed it, for the events that name it later.
         std::map<int, std::string> closedBy;
+        // Window number → the sheets it shows, the last shown last.
+        std::map<int, std::vector<sim::NodePtr>> sheets;
     };
 
     // Puts the scenario's start into the simulated world; "" or the fault.
@@ -57,6 +59,7 @@ class ScenarioDesktop {
     std::string vanish(Pid pid, const std::string& path);
     std::string unresponsive(const SetUnresponsive& set, const std::string& path);
     std::string grow(const Grow& grow, const std::string& path);
+    std::string registrations(const SetRegistrations& set, const std::string& path);
 
     std::map<Pid, App> apps_;
     std::set<Pid> running_;

@@ -10,9 +10,10 @@ namespace tarvello::simtool {
 
 namespace {
 
-constexpr std::array<const char*, 14> kActions = {
-    "launch",     "terminate", "activate", "open",      "sheet",  "close",        "set",
-    "permission", "menu",      "click",    "closeHelp", "vanish", "unresponsive", "grow",
+constexpr std::array<const char*, 16> kActions = {
+    "launch",       "terminate",  "activate",      "open",      "sheet",     "close",
+    "set",          "permission", "menu",          "click",     "closeHelp", "vanish",
+    "unresponsive", "grow",       "registrations", "loginItem",
 };
 // One name per alternative of Action, in its order.
 static_assert(kActions.size() == std::variant_size_v<Action>);
@@ -112,10 +113,35 @@ Action grow(FieldReader& reader, const json& value, const std::string& path) {
 
 Action closeWindow(FieldReader& reader, const json& value, const std::string& path) {
     CloseWindow close;
-    if (!fields(reader, value, path, {"pid", "window"}, {"pid", "window"})) return close;
+    if (!fields(reader, value, path, {"pid", "window", "sheet"}, {"pid", "window"})) return close;
     close.pid = pidOf(reader, value["pid"], member(path, "pid"));
     close.window = windowNumber(reader, value, path);
+    reader.boolean(value, "sheet", path, close.sheet);
     return close;
+}
+
+Action setRegistrations(FieldReader& reader, const json& value, const std::string& path) {
+    SetRegistrations set;
+    if (!fields(reader, value, path, {"pid", "notifications"}, {"pid", "notifications"})) {
+        return set;
+    }
+    set.pid = pidOf(reader, value["pid"], member(path, "pid"));
+    readRegistrations(reader, value["notifications"], member(path, "notifications"),
+                      set.notifications);
+    return set;
+}
+
+Action setLoginItemService(FieldReader& reader, const json& value, const std::string& path) {
+    SetLoginItemService set;
+    if (!fields(reader, value, path, {"failRegister", "failUnregister"}, {})) return set;
+    if (value.contains("failRegister")) {
+        set.failRegister = reader.boolean(value["failRegister"], member(path, "failRegister"));
+    }
+    if (value.contains("failUnregister")) {
+        set.failUnregister =
+            reader.boolean(value["failUnregister"], member(path, "failUnregister"));
+    }
+    return set;
 }
 
 Action setValue(FieldReader& reader, const json& value, const std::string& path) {
@@ -152,6 +178,8 @@ Action parseAction(FieldReader& reader, const std::string& name, const json& val
     if (name == "vanish") return Vanish{pidOf(reader, value, path)};
     if (name == "unresponsive") return setUnresponsive(reader, value, path);
     if (name == "grow") return grow(reader, value, path);
+    if (name == "registrations") return setRegistrations(reader, value, path);
+    if (name == "loginItem") return setLoginItemService(reader, value, path);
     return closeHelp(reader, value, path);
 }
 

@@ -30,6 +30,21 @@ std::shared_ptr<platform::Window::Impl> helpWindow() {
 
 }  // namespace
 
+std::optional<std::string> performUserAction(const Action& action) {
+    if (const auto* menu = std::get_if<ChooseMenuItem>(&action)) return chooseMenuItem(menu->text);
+    if (const auto* click = std::get_if<ClickControl>(&action)) {
+        return clickInHelpWindow(click->text);
+    }
+    if (std::holds_alternative<CloseHelp>(action)) return closeHelpWindow();
+    return std::nullopt;
+}
+
+std::string actionText(const Action& action) {
+    if (const auto* menu = std::get_if<ChooseMenuItem>(&action)) return "menu " + menu->text;
+    if (const auto* click = std::get_if<ClickControl>(&action)) return "click " + click->text;
+    return actionName(action);
+}
+
 std::string chooseMenuItem(const std::string& text) {
     if (!sim::instanceRunning()) return kNotRunning;
     if (!sim::chooseMenuItem(text)) {

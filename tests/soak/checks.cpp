@@ -36,8 +36,12 @@ bool mayBeObserved(const SoakApp& app) {
 
 }  // namespace
 
-Checks::Checks(const Desktop& desktop, const UserChoices& user)
-    : desktop_(desktop), user_(user), base_(sim::liveHandles()) {}
+Checks::Checks(const Desktop& desktop, const UserChoices& user,
+               std::function<std::string(const sim::Write&)> extraCheck)
+    : desktop_(desktop),
+      user_(user),
+      extraCheck_(std::move(extraCheck)),
+      base_(sim::liveHandles()) {}
 
 void Checks::fail(const std::string& what) {
     ++violationCount_;
@@ -83,6 +87,9 @@ void Checks::attributeWrites() {
         }
         if (!user_.switchedOn) fail("wrote " + write.element + " while switched off");
         if (write.result == platform::kAXErrorSuccess) series_.insert({write.origin, write.pid});
+        if (extraCheck_) {
+            if (const std::string what = extraCheck_(write); !what.empty()) fail(what);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // nothing may lag any more.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,7 +24,8 @@ struct UserChoices {
 
 class Checks {
   public:
-    Checks(const Desktop& desktop, const UserChoices& user);
+    Checks(const Desktop& desktop, const UserChoices& user,
+           std::function<std::string(const sim::Write&)> extraCheck = nullptr);
 
     // Names the event in the messages of the violations found after it.
     void setContext(std::string context) { context_ = std::move(context); }
@@ -64,6 +66,7 @@ class Checks {
 
     const Desktop& desktop_;
     const UserChoices& user_;
+    std::function<std::string(const sim::Write&)> extraCheck_;
     sim::LiveHandles base_;
     std::string context_ = "start";
     std::vector<std::string> violations_;
