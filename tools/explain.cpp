@@ -181,13 +181,6 @@ ApplicationRun runFix(Pid pid) {
     return run;
 }
 
-bool hasAny(const json& document, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        if (document.contains(key)) return true;
-    }
-    return false;
-}
-
 // An application object with the keys tarvello-capture writes, and no others: "capture" is its
 // note on the walk; "bundle" and "policy" matter to the watcher, not to the fix, and are checked
 // as a scenario's are.
@@ -244,21 +237,21 @@ std::string setUpScenario(const json& document, ScenarioDesktop& desktop, std::v
 // Loads the document's desktop; the pids to run the fix for, or the fault.
 std::string setUp(const json& document, ScenarioDesktop& desktop, std::vector<Pid>& pids,
                   bool& permission) {
-    if (document.is_object() && document.empty()) {
-        return "an empty object: expected a capture, a window's element tree or a scenario";
-    }
-    if (isReport(document)) {
-        return "this is a report of a run (it has \"instances\"), not a capture, a window's "
-               "element tree or a scenario";
-    }
-    if (document.is_object() && hasAny(document, {"apps", "events", "permission"})) {
-        return setUpScenario(document, desktop, pids, permission);
+    switch (documentKind(document).kind) {
+        case DocumentKind::nothing:
+            return "an empty object: expected a capture, a window's element tree or a scenario";
+        case DocumentKind::report:
+            return "this is a report of a run (it has \"instances\"), not a capture, a window's "
+                   "element tree or a scenario";
+        case DocumentKind::scenario:
+            return setUpScenario(document, desktop, pids, permission);
+        case DocumentKind::capture:
+            pids.push_back(kApplicationPid);
+            return loadCapture(document, pids[0]);
+        case DocumentKind::elementTree:
+            break;
     }
     pids.push_back(kApplicationPid);
-    if (document.is_object() &&
-        hasAny(document, {"windows", "unresponsive", "pid", "capture", "bundle", "policy"})) {
-        return loadCapture(document, pids[0]);
-    }
     sim::addApplication(kApplicationPid);
     return sim::openWindow(kApplicationPid, document).error;
 }

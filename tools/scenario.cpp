@@ -170,26 +170,12 @@ void readEvents(FieldReader& reader, const json& document, Scenario& scenario) {
     }
 }
 
-// What --explain reads but a scenario is not, told by its key at the top.
-struct ExplainOnly {
-    const char* key;
-    const char* kind;
-};
-
-// The key that marks an application object (what tarvello-capture writes) or one window's
-// element tree where a scenario is expected; nullopt for neither, since a scenario keeps its
-// applications under "apps".
-std::optional<ExplainOnly> explainOnlyKey(const json& document) {
-    if (!document.is_object() || document.contains("apps") || document.contains("events")) {
-        return std::nullopt;
+// The first of the keys the document holds; "" for none.
+std::string firstKey(const json& document, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (document.contains(key)) return key;
     }
-    for (const ExplainOnly known : {ExplainOnly{"pid", "a capture"},
-                                    {"windows", "a capture"},
-                                    {"role", "an element tree"},
-                                    {"children", "an element tree"}}) {
-        if (document.contains(known.key)) return known;
-    }
-    return std::nullopt;
+    return "";
 }
 
 void readUntil(FieldReader& reader, const json& document, Scenario& scenario) {
@@ -229,8 +215,19 @@ ParsedScenario parseScenario(const json& document) {
     return parsed;
 }
 
-bool isReport(const json& document) {
-    return document.is_object() && document.contains("instances");
+DocumentKindFound documentKind(const json& document) {
+    if (!document.is_object()) return {DocumentKind::elementTree, ""};
+    if (document.empty()) return {DocumentKind::nothing, ""};
+    if (document.contains("instances")) return {DocumentKind::report, "instances"};
+    std::string key = firstKey(document, {"apps", "events", "permission", "arguments", "defaults",
+                                          "loginItem", "until"});
+    const auto bundle = document.find("bundle");
+    if (key.empty() && bundle != document.end() && bundle->is_object()) key = "bundle";
+    if (!key.empty()) return {DocumentKind::scenario, key};
+    key = firstKey(document, {"pid", "windows", "unresponsive", "policy", "errors", "bundle",
+                              "capture"});
+    if (!key.empty()) return {DocumentKind::capture, key};
+    return {DocumentKind::elementTree, firstKey(document, {"role", "children"})};
 }
 
 ParsedScenario readScenario(const std::string& text) {
@@ -238,13 +235,15 @@ ParsedScenario readScenario(const std::string& text) {
     const std::optional<json> document = parseScenarioText(text, error);
     if (!document) return {{}, error};
     ParsedScenario parsed = parseScenario(*document);
-    if (!parsed.error.empty()) {
-        if (isReport(*document)) {
-            parsed.error = "this is a report of a run (it has \"instances\"), not a scenario";
-        } else if (const auto known = explainOnlyKey(*document)) {
-            parsed.error = std::string("this looks like ") + known->kind + " (it has \"" +
-                           known->key + "\"), not a scenario: run it with --explain";
-        }
+    if (parsed.error.empty()) return parsed;
+    const DocumentKindFound found = documentKind(*document);
+    if (found.kind == DocumentKind::report) {
+        parsed.error = "this is a report of a run (it has \"instances\"), not a scenario";
+    } else if ((found.kind == DocumentKind::capture || found.kind == DocumentKind::elementTree) &&
+               !found.key.empty()) {
+        const char* kind = found.kind == DocumentKind::capture ? "a capture" : "an element tree";
+        parsed.error = std::string("this looks like ") + kind + " (it has \"" + found.key +
+                       "\"), not a scenario: run it with --explain";
     }
     return parsed;
 }

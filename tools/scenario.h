@@ -206,8 +206,17 @@ Source readScenarioStream(std::istream& in, const std::string& name);
 // range.
 std::optional<json> parseScenarioText(const std::string& text, std::string& error);
 
-// A report of a run, which every report's "instances" tells from the files a run reads.
-bool isReport(const json& document);
+// What a document is, told by its keys at the top; the run and --explain decide alike. A
+// report has "instances"; a scenario has "apps", "events", "permission", "arguments",
+// "defaults", "loginItem" or "until", or a "bundle" object; a capture has "windows",
+// "unresponsive", "pid", "policy", "errors" or "capture", or a "bundle" path or null; anything
+// else is one window's element tree, and {} is nothing.
+enum class DocumentKind { nothing, report, scenario, capture, elementTree };
+struct DocumentKindFound {
+    DocumentKind kind = DocumentKind::nothing;
+    std::string key;  // the key that told, "" when none did (an element tree without "role")
+};
+DocumentKindFound documentKind(const json& document);
 
 // The parts of the reader that its source files share.
 // A pid: a whole number that fits a process identifier, and not the simulated Tarvello's own

@@ -285,6 +285,9 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "this looks like a capture (it has \"pid\"), not a scenario: run it with --explain"},
         {R"({"windows": [], "unresponsive": true})",
          "this looks like a capture (it has \"windows\"), not a scenario: run it with --explain"},
+        {R"({"unresponsive": true})",
+         "this looks like a capture (it has \"unresponsive\"), not a scenario: run it with "
+         "--explain"},
         {R"({"role": "AXWindow", "children": []})",
          "this looks like an element tree (it has \"role\"), not a scenario: run it with "
          "--explain"},
