@@ -1,6 +1,6 @@
-# Fails when an include under src/ runs against the layers: main -> menu | help -> app -> capture
-# -> watcher -> platform -> ui, each folder including only itself and what stands below it (menu
-# and help side by side, never each other). Core code never reaches platform/sim or
+# Fails when an include under src/ runs against the layers: main -> menu | help -> app ->
+# capture | watcher -> platform -> ui, each folder including only itself and what stands below it
+# (menu and help side by side, never each other, and so capture and watcher). Core code never reaches platform/sim or
 # platform/mac; the two implementations never reach each other, and the simulated desktop never
 # reaches program code. Only main/sim, which runs the program on the simulated desktop, may
 # include platform/sim.
@@ -14,7 +14,7 @@
 set(rank_ui 0)
 set(rank_platform 1)
 set(rank_watcher 2)
-set(rank_capture 3)
+set(rank_capture 2)
 set(rank_app 4)
 set(rank_menu 5)
 set(rank_help 5)

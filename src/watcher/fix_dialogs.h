@@ -11,10 +11,6 @@ using platform::Element;
 using platform::ElementList;
 using platform::Pid;
 
-// Every accessibility request gives up after this long, so one silent application cannot
-// hold up the watcher.
-inline constexpr float kMessagingTimeout = 0.25f;
-
 // Scrolls every file dialog of pid in column view to its right edge; true when a write took.
 bool fixDialogs(Pid pid);
 // The same fix with the dialogs that `notified` is or holds first, once the windows' list is

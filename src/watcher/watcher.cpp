@@ -125,7 +125,7 @@ void Watcher::start() {
     platform::expectMainQueue();
     if (started) return;
     started = true;
-    platform::setMessagingTimeout(platform::createSystemWide(), kMessagingTimeout);
+    platform::setMessagingTimeout(platform::createSystemWide(), platform::kMessagingTimeout);
     observeWorkspace();
     syncApps();
     resyncTimer = platform::RepeatingTimer::schedule(kResyncInterval, [weak = weak_from_this()] {
@@ -182,7 +182,7 @@ void Watcher::attach(const RunningApplication& application, bool force) {
         return;
     }
     const platform::Element app = platform::createApplication(pid);
-    platform::setMessagingTimeout(app, kMessagingTimeout);
+    platform::setMessagingTimeout(app, platform::kMessagingTimeout);
     const bool ok = registerNotifications(observer, app);
     if (debugOutput()) printAttach(application, ok);
     if (!ok) {

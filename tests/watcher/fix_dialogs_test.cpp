@@ -391,7 +391,7 @@ FixRun runFix(const json& application, const std::string& notified = "",
     sim::World::current().restart();
     EXPECT_TRUE(sim::loadApplication(kPid, application));
     // As the watcher's start does: the timeout of every element the call did not create.
-    platform::setMessagingTimeout(platform::createSystemWide(), kMessagingTimeout);
+    platform::setMessagingTimeout(platform::createSystemWide(), platform::kMessagingTimeout);
     const platform::Element closedElement =
         closed.empty() ? platform::Element() : sim::elementFor(sim::findElement(kPid, closed));
     if (!closed.empty()) sim::closeWindow(sim::nodeOf(closedElement));
