@@ -22,7 +22,7 @@ namespace {
 
 using namespace tarvello;
 
-constexpr sim::Pid kPid = 4242;
+constexpr platform::Pid kPid = 4242;
 constexpr double kBusyLatency = 0.0003;
 
 struct RequestFigures {

@@ -9,6 +9,8 @@
 
 namespace tarvello::simtool {
 
+using platform::Pid;
+
 using platform::FixStep;
 
 namespace {

@@ -15,8 +15,6 @@
 
 namespace tarvello::simtool {
 
-using Pid = platform::Pid;
-
 class CheckFindings {
   public:
     // Takes an entry a check made, and the scheduler's word that an event's checks have all
@@ -24,7 +22,7 @@ class CheckFindings {
     void take(const sim::JournalEntry& entry);
 
     struct Told {
-        Pid pid = 0;
+        platform::Pid pid = 0;
         double since = 0.0;    // when the first check ran
         std::string findings;  // "save has no browser (5 checks)"
     };
@@ -46,11 +44,11 @@ class CheckFindings {
     static std::string findings(const Event& event);
 
     // By the task that scheduled the checks, then the application they looked at.
-    std::map<std::pair<std::uint64_t, Pid>, Event> events_;
+    std::map<std::pair<std::uint64_t, platform::Pid>, Event> events_;
     // Origins with no task left on a queue of that label, since the last call of finished().
     std::set<std::pair<std::uint64_t, std::string>> done_;
     // The bars Tarvello has scrolled: one of them at the edge is its own doing, not news.
-    std::set<std::pair<Pid, std::string>> scrolled_;
+    std::set<std::pair<platform::Pid, std::string>> scrolled_;
 };
 
 // The steps of the dialog fix the timeline tells: the ones that end a candidate without a

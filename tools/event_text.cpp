@@ -5,6 +5,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 // What an element of the scenario shows of itself: its role, subrole and identifier.

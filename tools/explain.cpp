@@ -14,6 +14,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 using nlohmann::json;

@@ -16,8 +16,6 @@
 
 namespace tarvello::simtool {
 
-using platform::Pid;
-
 // A read that failed for a reason other than the element's lacking the attribute.
 struct FailedRead {
     std::string element;
@@ -53,7 +51,7 @@ struct Candidate {
 };
 
 struct ApplicationRun {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     platform::AXError windowsRead = platform::kAXErrorSuccess;  // the "AXWindows" request
     // What "AXWindows" read as when it was read: "list", "string", "number", "element", "other".
     std::string windowsValue;

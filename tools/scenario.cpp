@@ -10,6 +10,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 const char* const kNotifications[] = {"AXWindowCreated", "AXSheetCreated"};
@@ -219,13 +225,13 @@ DocumentKindFound documentKind(const json& document) {
     if (!document.is_object()) return {DocumentKind::elementTree, ""};
     if (document.empty()) return {DocumentKind::nothing, ""};
     if (document.contains("instances")) return {DocumentKind::report, "instances"};
-    std::string key = firstKey(document, {"apps", "events", "permission", "arguments", "defaults",
-                                          "loginItem", "until"});
+    std::string key = firstKey(
+        document, {"apps", "events", "permission", "arguments", "defaults", "loginItem", "until"});
     const auto bundle = document.find("bundle");
     if (key.empty() && bundle != document.end() && bundle->is_object()) key = "bundle";
     if (!key.empty()) return {DocumentKind::scenario, key};
-    key = firstKey(document, {"pid", "windows", "unresponsive", "policy", "errors", "bundle",
-                              "capture"});
+    key = firstKey(document,
+                   {"pid", "windows", "unresponsive", "policy", "errors", "bundle", "capture"});
     if (!key.empty()) return {DocumentKind::capture, key};
     return {DocumentKind::elementTree, firstKey(document, {"role", "children"})};
 }

@@ -22,12 +22,6 @@
 
 namespace tarvello::simtool {
 
-using nlohmann::json;
-using platform::Pid;
-using sim::FieldReader;
-using sim::item;
-using sim::member;
-
 // Far beyond a scenario of a million events.
 inline constexpr std::size_t kMaxScenarioBytes = 64u << 20;
 // The longest virtual time a scenario may name: a run's cost follows its timers, not its events.
@@ -55,7 +49,7 @@ using Registrations = std::map<std::string, std::vector<platform::AXError>>;
 
 // A running application, at the start or launched later.
 struct AppSetup {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     std::optional<std::string> name;
     std::optional<std::string> bundle;
     int policy = 0;
@@ -83,20 +77,20 @@ struct Launch {
     std::shared_ptr<const AppSetup> app;
 };
 struct Terminate {
-    Pid pid = 0;
+    platform::Pid pid = 0;
 };
 struct Activate {
-    Pid pid = 0;
+    platform::Pid pid = 0;
 };
 // The notifications a new window or sheet is announced by, when the scenario names them.
 using Notify = std::optional<std::vector<std::string>>;
 struct OpenWindow {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     std::shared_ptr<const sim::ElementTree> window;
     Notify notify;
 };
 struct AddSheet {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     int window = 0;
     std::shared_ptr<const sim::ElementTree> sheet;
     bool alsoWindowCreated = false;
@@ -104,12 +98,12 @@ struct AddSheet {
 };
 // The window, or only the sheet it shows.
 struct CloseWindow {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     int window = 0;
     bool sheet = false;
 };
 struct SetValue {
-    std::optional<Pid> pid;
+    std::optional<platform::Pid> pid;
     std::string id;
     double value = 0.0;
 };
@@ -125,22 +119,22 @@ struct ClickControl {
 struct CloseHelp {};
 // The application quits without a termination notification; its pid may go to a new one.
 struct Vanish {
-    Pid pid = 0;
+    platform::Pid pid = 0;
 };
 struct SetUnresponsive {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     bool value = false;
 };
 // Content that arrives after its window: children appended to the element with the id.
 struct Grow {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     std::string id;
     std::vector<sim::ElementTree> children;
 };
 
 // From now on, registering the named notifications with the application gives these codes.
 struct SetRegistrations {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     Registrations notifications;
 };
 // From now on, the system's login item service registers or unregisters, or refuses to.
@@ -186,7 +180,7 @@ struct ParsedScenario {
     std::string error;  // "JSON.PATH: what is wrong", empty when the scenario is sound
 };
 
-ParsedScenario parseScenario(const json& document);
+ParsedScenario parseScenario(const nlohmann::json& document);
 // The same from the scenario's text; the error may be "not valid JSON: …", or for a capture (an
 // application object) a pointer to --explain.
 ParsedScenario readScenario(const std::string& text);
@@ -204,7 +198,7 @@ Source readScenarioStream(std::istream& in, const std::string& name);
 // The document of a text from anyone: nullopt with `error` set to "not valid JSON: …" or
 // "PATH: what is wrong" for a key given twice, nesting beyond kNestingLimit or a number beyond
 // range.
-std::optional<json> parseScenarioText(const std::string& text, std::string& error);
+std::optional<nlohmann::json> parseScenarioText(const std::string& text, std::string& error);
 
 // What a document is, told by its keys at the top; the run and --explain decide alike. A
 // report has "instances"; a scenario has "apps", "events", "permission", "arguments",
@@ -216,24 +210,25 @@ struct DocumentKindFound {
     DocumentKind kind = DocumentKind::nothing;
     std::string key;  // the key that told, "" when none did (an element tree without "role")
 };
-DocumentKindFound documentKind(const json& document);
+DocumentKindFound documentKind(const nlohmann::json& document);
 
 // The parts of the reader that its source files share.
 // A pid: a whole number that fits a process identifier, and not the simulated Tarvello's own
 // where the program runs.
-std::optional<Pid> readPid(FieldReader& reader, const json& value, const std::string& path,
-                           bool programRuns = true);
+std::optional<platform::Pid> readPid(sim::FieldReader& reader, const nlohmann::json& value,
+                                     const std::string& path, bool programRuns = true);
 // A number of seconds from 0 to kLongestTime.
-void readSeconds(FieldReader& reader, const json& object, const char* key, const std::string& path,
-                 double& out);
+void readSeconds(sim::FieldReader& reader, const nlohmann::json& object, const char* key,
+                 const std::string& path, double& out);
 // An activation policy, 0 to 2, at object.policy.
-void readPolicy(FieldReader& reader, const json& object, const std::string& path, int& out);
+void readPolicy(sim::FieldReader& reader, const nlohmann::json& object, const std::string& path,
+                int& out);
 // Used for `apps` entries and `launch` actions alike.
-AppSetup parseApp(FieldReader& reader, const json& value, const std::string& path);
+AppSetup parseApp(sim::FieldReader& reader, const nlohmann::json& value, const std::string& path);
 // What registering each notification gives, at object.notifications or in the object itself.
-void readRegistrations(FieldReader& reader, const json& object, const std::string& path,
-                       Registrations& out);
+void readRegistrations(sim::FieldReader& reader, const nlohmann::json& object,
+                       const std::string& path, Registrations& out);
 // One event object, `at` and its one action.
-Event parseEvent(FieldReader& reader, const json& value, const std::string& path);
+Event parseEvent(sim::FieldReader& reader, const nlohmann::json& value, const std::string& path);
 
 }  // namespace tarvello::simtool

@@ -12,6 +12,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 sim::NotificationResults results(const std::vector<platform::AXError>& codes) {

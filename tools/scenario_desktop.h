@@ -38,31 +38,32 @@ class ScenarioDesktop {
     std::string setUpThrough(const Scenario& scenario);
 
     // Every application the scenario has named so far, running or not.
-    const std::map<Pid, App>& apps() const { return apps_; }
+    const std::map<platform::Pid, App>& apps() const { return apps_; }
     // "TextEdit (431)", or "? (431)" for an application without a name.
-    std::string appName(Pid pid) const;
+    std::string appName(platform::Pid pid) const;
 
   private:
     // `path` names the application, or the event that launches it, in a fault.
     std::string start(const AppSetup& setup, const std::string& path, sim::Arrival arrival);
-    const App* runningApp(Pid pid, const std::string& pidPath, std::string& error) const;
-    std::string window(Pid pid, int number, const std::string& path, sim::NodePtr& found) const;
+    const App* runningApp(platform::Pid pid, const std::string& pidPath, std::string& error) const;
+    std::string window(platform::Pid pid, int number, const std::string& path,
+                       sim::NodePtr& found) const;
     std::string launch(const Launch& launch, const std::string& path);
     // The application ends, as the departure says.
-    std::string end(Pid pid, const std::string& path, sim::Departure departure);
-    std::string terminate(Pid pid, const std::string& path);
-    std::string activate(Pid pid, const std::string& path);
+    std::string end(platform::Pid pid, const std::string& path, sim::Departure departure);
+    std::string terminate(platform::Pid pid, const std::string& path);
+    std::string activate(platform::Pid pid, const std::string& path);
     std::string open(const OpenWindow& open, const std::string& path);
     std::string sheet(const AddSheet& sheet, const std::string& path);
     std::string close(const CloseWindow& close, const std::string& path);
     std::string set(const SetValue& set, const std::string& path);
-    std::string vanish(Pid pid, const std::string& path);
+    std::string vanish(platform::Pid pid, const std::string& path);
     std::string unresponsive(const SetUnresponsive& set, const std::string& path);
     std::string grow(const Grow& grow, const std::string& path);
     std::string registrations(const SetRegistrations& set, const std::string& path);
 
-    std::map<Pid, App> apps_;
-    std::set<Pid> running_;
+    std::map<platform::Pid, App> apps_;
+    std::set<platform::Pid> running_;
 };
 
 }  // namespace tarvello::simtool

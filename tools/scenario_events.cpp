@@ -8,6 +8,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 constexpr std::array<const char*, 16> kActions = {

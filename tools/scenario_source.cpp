@@ -11,6 +11,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 std::string tooLarge(const std::string& name) {

@@ -11,6 +11,12 @@
 
 namespace tarvello::simtool {
 
+using nlohmann::json;
+using platform::Pid;
+using sim::FieldReader;
+using sim::item;
+using sim::member;
+
 namespace {
 
 constexpr const char* kIndent = "             ";

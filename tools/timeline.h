@@ -51,7 +51,7 @@ class Timeline {
     void line(const std::string& text);
     void line(double time, const std::string& text);
     void block(const std::string& title, const std::vector<std::string>& lines);
-    void arrival(Pid pid, bool alsoAsWindow, const std::string& what);
+    void arrival(platform::Pid pid, bool alsoAsWindow, const std::string& what);
     void tell(const sim::JournalEntry& entry);
     void request(double time, const sim::Request& request);
     void printed(const std::string& text);
@@ -77,10 +77,11 @@ class Timeline {
     };
     std::optional<double> taskEnd_;
     std::vector<TimedRequest> observerRequests_;
-    std::map<Pid, Unanswered> unanswered_;
-    std::map<Pid, std::string> failedWith_;  // the results of the last failed registration
+    std::map<platform::Pid, Unanswered> unanswered_;
+    std::map<platform::Pid, std::string>
+        failedWith_;  // the results of the last failed registration
     CheckFindings checks_;
-    std::map<Pid, double> waits_;  // the main thread's, since the last line about them
+    std::map<platform::Pid, double> waits_;  // the main thread's, since the last line about them
     std::vector<std::string> menu_;
     double icon_ = -1.0;
     std::vector<std::string> help_;

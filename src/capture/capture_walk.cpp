@@ -7,6 +7,9 @@
 
 namespace tarvello::capture {
 
+using platform::AXError;
+using platform::Pid;
+
 namespace {
 
 using platform::Element;

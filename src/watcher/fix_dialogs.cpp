@@ -14,6 +14,10 @@
 
 namespace tarvello {
 
+using platform::Element;
+using platform::ElementList;
+using platform::Pid;
+
 using platform::FixStep;
 using platform::traceFix;
 

@@ -13,6 +13,8 @@
 #include "watcher/fix_dialogs.h"
 
 namespace tarvello::capture {
+
+using platform::Pid;
 namespace {
 
 using nlohmann::json;

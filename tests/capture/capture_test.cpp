@@ -12,6 +12,8 @@
 #include "runner.h"
 
 namespace tarvello::capture {
+
+using platform::Pid;
 namespace {
 
 using nlohmann::json;

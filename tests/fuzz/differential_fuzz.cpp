@@ -25,7 +25,7 @@ namespace {
 
 using namespace tarvello;
 
-constexpr sim::Pid kPid = 4242;
+constexpr platform::Pid kPid = 4242;
 // As in the other target: inputs whose search could visit more elements are passed over.
 constexpr std::size_t kVisitBudget = 4000;
 

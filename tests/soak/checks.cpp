@@ -9,6 +9,8 @@
 
 namespace tarvello::soak {
 
+using platform::Pid;
+
 namespace {
 
 // Violations kept word for word; the rest are only counted.

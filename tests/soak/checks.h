@@ -61,7 +61,7 @@ class Checks {
     void checkEveryEligibleObserved();
     void checkLoginItem();
     void checkPermission();
-    bool recentlyQuit(Pid pid, bool lagging, bool notificationCounts);
+    bool recentlyQuit(platform::Pid pid, bool lagging, bool notificationCounts);
     static bool relaunchedLately(const SoakApp& app, bool lagging);
 
     const Desktop& desktop_;
@@ -78,7 +78,7 @@ class Checks {
     bool refusedBySystem_ = false;
     // The events of this instance with a write that took: the task that queued their checks,
     // and the application.
-    std::set<std::pair<std::uint64_t, Pid>> series_;
+    std::set<std::pair<std::uint64_t, platform::Pid>> series_;
     std::int64_t fixedBefore_ = 0;
     std::size_t writes_ = 0;
     std::vector<sim::Write> writesOfTask_;

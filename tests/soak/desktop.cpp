@@ -10,6 +10,8 @@
 
 namespace tarvello::soak {
 
+using platform::Pid;
+
 namespace {
 
 using nlohmann::json;

@@ -24,8 +24,6 @@
 
 namespace tarvello::soak {
 
-using platform::Pid;
-
 enum class Registration { accepts, refuses, flaky, windowOnly };
 
 struct Dialog {
@@ -64,12 +62,12 @@ class Desktop {
     // scenario's start, as its document (without events).
     nlohmann::json begin(int count, bool permission);
 
-    const std::map<Pid, SoakApp>& running() const { return running_; }
+    const std::map<platform::Pid, SoakApp>& running() const { return running_; }
     struct Quit {
         double at;
         bool notified;  // with a termination notification
     };
-    std::optional<Quit> quitOf(Pid pid) const;
+    std::optional<Quit> quitOf(platform::Pid pid) const;
 
     // Each change picks its application and returns false when none fits.
     bool launch();
@@ -97,11 +95,11 @@ class Desktop {
 
   private:
     SoakApp* pickApp(bool (*fits)(const SoakApp&));
-    Pid nextLaunchPid(bool& reused);
+    platform::Pid nextLaunchPid(bool& reused);
     // A new application as a scenario writes it, and the soak's record of it.
     nlohmann::json newApp(SoakApp& app);
     // The window's number in its application, as scenario events name it.
-    int windowNumber(Pid pid, const sim::NodePtr& window) const;
+    int windowNumber(platform::Pid pid, const sim::NodePtr& window) const;
     void pace(SoakApp& app, nlohmann::json& written);
     // The notifications a new window or sheet brings: now and then none.
     sim::Notifications announcement(std::vector<std::string> usual);
@@ -115,9 +113,9 @@ class Desktop {
     Random& random_;
     Record record_;
     simtool::ScenarioDesktop scenario_;
-    std::map<Pid, SoakApp> running_;
-    std::map<Pid, Quit> quit_;
-    Pid nextPid_ = 500;
+    std::map<platform::Pid, SoakApp> running_;
+    std::map<platform::Pid, Quit> quit_;
+    platform::Pid nextPid_ = 500;
     int serial_ = 0;
 };
 

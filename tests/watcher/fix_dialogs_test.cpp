@@ -12,6 +12,9 @@
 #include "platform/sim/scheduler.h"
 
 namespace tarvello {
+
+using platform::Pid;
+
 namespace {
 
 using nlohmann::json;

@@ -11,6 +11,9 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 using platform::OpaqueElement;
 using Kind = OpaqueElement::Kind;
 

@@ -6,6 +6,9 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 LoadResult startApplication(const DesktopApplication& application, Arrival arrival) {
     const Pid pid = application.record.processIdentifier;
     const LoadResult loaded = std::visit(

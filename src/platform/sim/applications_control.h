@@ -22,8 +22,8 @@ namespace tarvello::sim {
 
 // What registering a notification gives: the codes of `first`, one per call, then `then`.
 struct NotificationResults {
-    std::vector<AXError> first;
-    AXError then = platform::kAXErrorSuccess;
+    std::vector<platform::AXError> first;
+    platform::AXError then = platform::kAXErrorSuccess;
 };
 
 // One application, as a launch brings it up.
@@ -32,7 +32,7 @@ struct DesktopApplication {
     // Its element tree, read already or in the JSON form of tests/data/README.md.
     std::variant<ApplicationTree, nlohmann::json> accessibility = nlohmann::json::object();
     Pace pace;
-    AXError observerCreate = platform::kAXErrorSuccess;
+    platform::AXError observerCreate = platform::kAXErrorSuccess;
     // By notification name; one not named registers at every call.
     std::map<std::string, NotificationResults> notifications;
     // Seconds from the launch to its announcement, once the application has finished launching.
@@ -47,6 +47,6 @@ LoadResult startApplication(const DesktopApplication& application,
 
 // With a termination notification, or without a word, as a crashed process disappears.
 enum class Departure { quits, vanishes };
-void stopApplication(Pid pid, Departure departure);
+void stopApplication(platform::Pid pid, Departure departure);
 
 }  // namespace tarvello::sim

@@ -7,6 +7,9 @@
 #include "platform/sim/accessibility_json.h"
 
 namespace tarvello::sim {
+
+using platform::Pid;
+using sim::FieldReader;
 namespace {
 
 using nlohmann::json;

@@ -8,6 +8,9 @@
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
+
+using platform::AXError;
+using platform::Pid;
 namespace {
 
 using nlohmann::json;
