@@ -86,9 +86,9 @@ EventFigures announceSheet(const nlohmann::json& sheet) {
     }
     EventFigures figures;
     for (const std::uint64_t origin : order) figures.requestsPerSeries.push_back(requests[origin]);
-    for (const sim::Write& write : sim::writes()) {
-        if (write.result == platform::kAXErrorSuccess) {
-            figures.toWrite = write.time - shown;
+    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>()) {
+        if (std::get<sim::Write>(entry.what).result == platform::kAXErrorSuccess) {
+            figures.toWrite = entry.time - shown;
             break;
         }
     }

@@ -107,15 +107,15 @@ void Report::take(const sim::JournalEntry& entry) {
                 unperformed_.push_back(
                     {{"at", roundedTime(at)}, {"action", action.action}, {"why", action.why}});
             },
-            [this](const sim::Write& write) {
-                writes_.push_back({{"at", roundedTime(write.time)},
+            [this, at](const sim::Write& write) {
+                writes_.push_back({{"at", roundedTime(at)},
                                    {"pid", write.pid},
                                    {"element", write.element},
                                    {"value", write.value},
                                    {"result", write.result}});
             },
-            [this](const sim::Launch& launch) {
-                launched_.push_back({{"at", roundedTime(launch.time)},
+            [this, at](const sim::LaunchProcessCall& launch) {
+                launched_.push_back({{"at", roundedTime(at)},
                                      {"executable", launch.executable},
                                      {"arguments", launch.arguments}});
             },

@@ -42,7 +42,7 @@ bool endsRequests(const sim::Happening& what) {
                           [](const sim::Write&) { return true; },
                           [](const sim::LoginItemCall&) { return true; },
                           [](const sim::DefaultsWrite&) { return true; },
-                          [](const sim::Launch&) { return true; },
+                          [](const sim::LaunchProcessCall&) { return true; },
                           [](const sim::URLOpened&) { return true; },
                           [](const sim::FilesRevealed&) { return true; },
                           [](const sim::UiCall&) { return true; },
@@ -290,7 +290,7 @@ void Timeline::tell(const sim::JournalEntry& entry) {
                        line("the system shows its accessibility permission prompt");
                    },
                    [this](const sim::Output& output) { printed(output.text); },
-                   [this](const sim::Write& write) { this->write(write); },
+                   [this, &entry](const sim::Write& write) { this->write(entry.time, write); },
                    [this](const sim::LoginItemCall& call) {
                        if (call.operation == "loginItemStatus") return;
                        line(loginItemCall(call.operation, call.succeeded));
@@ -298,7 +298,7 @@ void Timeline::tell(const sim::JournalEntry& entry) {
                    [this](const sim::DefaultsWrite& write) {
                        line("user default " + write.key + " = " + (write.value ? "true" : "false"));
                    },
-                   [this](const sim::Launch& launch) {
+                   [this](const sim::LaunchProcessCall& launch) {
                        line("Tarvello runs " + shellLine(launch.executable, launch.arguments));
                    },
                    [this](const sim::URLOpened& opened) { line("the system opens " + opened.url); },
@@ -387,15 +387,15 @@ void Timeline::request(double time, const sim::Request& request) {
     }
 }
 
-void Timeline::write(const sim::Write& write) {
+void Timeline::write(double time, const sim::Write& write) {
     const std::string app = desktop_.appName(write.pid);
     const std::string before = write.previous ? decimal(*write.previous) : "?";
     if (write.result == 0) {
-        line(write.time, "Tarvello scrolls a dialog of " + app + " to the right edge: " +
-                             write.element + " " + before + " → " + decimal(write.value));
+        line(time, "Tarvello scrolls a dialog of " + app + " to the right edge: " + write.element +
+                       " " + before + " → " + decimal(write.value));
     } else {
-        line(write.time, "Tarvello's write to " + write.element + " of " + app + " fails (" +
-                             errorCode(write.result) + ")");
+        line(time, "Tarvello's write to " + write.element + " of " + app + " fails (" +
+                       errorCode(write.result) + ")");
     }
 }
 

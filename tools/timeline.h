@@ -55,7 +55,7 @@ class Timeline {
     void tell(const sim::JournalEntry& entry);
     void request(double time, const sim::Request& request);
     void printed(const std::string& text);
-    void write(const sim::Write& write);
+    void write(double time, const sim::Write& write);
     void attaches();
     void checksFound();
     void waited();

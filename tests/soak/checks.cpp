@@ -39,7 +39,7 @@ bool mayBeObserved(const SoakApp& app) {
 }  // namespace
 
 Checks::Checks(const Desktop& desktop, const UserChoices& user,
-               std::function<std::string(const sim::Write&)> extraCheck)
+               std::function<std::string(const sim::JournalEntry&)> extraCheck)
     : desktop_(desktop),
       user_(user),
       extraCheck_(std::move(extraCheck)),
@@ -68,7 +68,7 @@ void Checks::followInstance() {
 }
 
 void Checks::take(const sim::JournalEntry& entry) {
-    if (const auto* write = std::get_if<sim::Write>(&entry.what)) writesOfTask_.push_back(*write);
+    if (std::holds_alternative<sim::Write>(entry.what)) writesOfTask_.push_back(entry);
     if (std::holds_alternative<sim::TaskEnded>(entry.what)) afterTask();
 }
 
@@ -80,17 +80,18 @@ void Checks::afterTask() {
 
 // Each write belongs to the event whose checks the task that queued the writing check made.
 void Checks::attributeWrites() {
-    const std::vector<sim::Write> written = std::move(writesOfTask_);
+    const std::vector<sim::JournalEntry> written = std::move(writesOfTask_);
     writesOfTask_.clear();
-    for (const sim::Write& write : written) {
+    for (const sim::JournalEntry& entry : written) {
+        const auto& write = std::get<sim::Write>(entry.what);
         ++writes_;
         if (write.attribute != "AXValue" || write.value != 1.0) {
             fail("wrote " + std::to_string(write.value) + " to " + write.attribute);
         }
         if (!user_.switchedOn) fail("wrote " + write.element + " while switched off");
-        if (write.result == platform::kAXErrorSuccess) series_.insert({write.origin, write.pid});
+        if (write.result == platform::kAXErrorSuccess) series_.insert({entry.origin, write.pid});
         if (extraCheck_) {
-            if (const std::string what = extraCheck_(write); !what.empty()) fail(what);
+            if (const std::string what = extraCheck_(entry); !what.empty()) fail(what);
         }
     }
 }

@@ -25,7 +25,7 @@ struct UserChoices {
 class Checks {
   public:
     Checks(const Desktop& desktop, const UserChoices& user,
-           std::function<std::string(const sim::Write&)> extraCheck = nullptr);
+           std::function<std::string(const sim::JournalEntry&)> extraCheck = nullptr);
 
     // Names the event in the messages of the violations found after it.
     void setContext(std::string context) { context_ = std::move(context); }
@@ -66,7 +66,7 @@ class Checks {
 
     const Desktop& desktop_;
     const UserChoices& user_;
-    std::function<std::string(const sim::Write&)> extraCheck_;
+    std::function<std::string(const sim::JournalEntry&)> extraCheck_;
     sim::LiveHandles base_;
     std::string context_ = "start";
     std::vector<std::string> violations_;
@@ -81,7 +81,7 @@ class Checks {
     std::set<std::pair<std::uint64_t, platform::Pid>> series_;
     std::int64_t fixedBefore_ = 0;
     std::size_t writes_ = 0;
-    std::vector<sim::Write> writesOfTask_;
+    std::vector<sim::JournalEntry> writesOfTask_;
 };
 
 }  // namespace tarvello::soak

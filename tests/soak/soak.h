@@ -22,8 +22,9 @@ struct Options {
     // Where a run with a violation is written as a scenario that tarvello-sim replays; "" for
     // nowhere.
     std::string scenario;
-    // One more invariant, for tests of the soak itself: a violation's words, or "" for none.
-    std::function<std::string(const sim::Write&)> extraCheck;
+    // One more invariant on each write, for tests of the soak itself: a violation's words, or
+    // "" for none.
+    std::function<std::string(const sim::JournalEntry&)> extraCheck;
 };
 
 struct Report {

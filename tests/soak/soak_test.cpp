@@ -67,11 +67,14 @@ TEST(Soak, AFailingRunIsWrittenAsAScenarioThatReplaysTheViolation) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 
     std::optional<sim::Write> flagged;
+    double flaggedAt = 0.0;
     int taken = 0;
     soak::Options failing = passing;
-    failing.extraCheck = [&](const sim::Write& write) -> std::string {
+    failing.extraCheck = [&](const sim::JournalEntry& entry) -> std::string {
+        const auto& write = std::get<sim::Write>(entry.what);
         if (write.result != 0 || ++taken != 10) return "";
         flagged = write;
+        flaggedAt = entry.time;
         return "the tenth write: " + write.element;
     };
     const soak::Report report = soak::run(failing);
@@ -86,7 +89,7 @@ TEST(Soak, AFailingRunIsWrittenAsAScenarioThatReplaysTheViolation) {
     ASSERT_EQ(replay.error, "");
     const nlohmann::json& writes = replay.report["writes"];
     EXPECT_EQ(writes.size(), report.writes) << "every write of the soak, and no other";
-    const nlohmann::json expected = {{"at", simtool::roundedTime(flagged->time)},
+    const nlohmann::json expected = {{"at", simtool::roundedTime(flaggedAt)},
                                      {"pid", flagged->pid},
                                      {"element", flagged->element},
                                      {"value", 1.0},

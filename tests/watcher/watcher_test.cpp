@@ -62,8 +62,8 @@ long countRequests(const std::string& operation, Pid pid, const std::string& att
 
 std::vector<double> writeTimes(Pid pid) {
     std::vector<double> times;
-    for (const auto& write : sim::writes()) {
-        if (write.pid == pid) times.push_back(write.time);
+    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>()) {
+        if (std::get<sim::Write>(entry.what).pid == pid) times.push_back(entry.time);
     }
     return times;
 }

@@ -239,8 +239,8 @@ AXError setAttributeValue(const Element& element, const std::string& attribute, 
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const OpaqueElement* handle = element.get();
-    sim::addToJournal(sim::Write{sim::now(), handle ? handle->pid : 0, sim::describe(handle),
-                                 attribute, value, result, previous, sim::currentTaskOrigin()});
+    sim::addToJournal(sim::Write{handle ? handle->pid : 0, sim::describe(handle), attribute, value,
+                                 result, previous});
     return result;
 }
 

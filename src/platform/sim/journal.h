@@ -31,17 +31,14 @@ struct Request {
     platform::AXError result = platform::kAXErrorSuccess;
 };
 
-// An attempted write of an attribute.
+// An attempted write of an attribute; its entry's origin tells which event's work it was.
 struct Write {
-    double time = 0.0;
     platform::Pid pid = 0;
     std::string element;
     std::string attribute;
     double value = 0.0;
     platform::AXError result = platform::kAXErrorSuccess;
     std::optional<double> previous;  // "AXValue" before the write, when it held a number
-    // sim::currentTaskOrigin() of the writing task: which event's work this write was.
-    std::uint64_t origin = 0;
 };
 
 // The system showed its accessibility permission prompt.
@@ -59,8 +56,7 @@ struct DefaultsWrite {
 };
 
 // A launchProcess call, whether it started or not.
-struct Launch {
-    double time = 0.0;
+struct LaunchProcessCall {
     std::string executable;
     std::vector<std::string> arguments;
 };
@@ -155,7 +151,7 @@ struct WindowShown {
 };
 
 using Happening =
-    std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, Launch, URLOpened,
+    std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, LaunchProcessCall, URLOpened,
                  FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall, Wait, LaunchAnnounced,
                  DesktopEvent, Unperformed, InstanceStarted, InstanceEnding, TaskEnded, OriginDone,
                  MenuShown, WindowShown>;
@@ -202,6 +198,16 @@ std::size_t journalCount(std::size_t kind);
 template <typename Kind>
 std::size_t journalCount() {
     return journalCount(kindIndex<Kind>());
+}
+
+// The kept entries that hold a kind, whole, in order.
+template <typename Kind>
+std::vector<JournalEntry> journalEntriesOf() {
+    std::vector<JournalEntry> found;
+    for (const JournalEntry& entry : journal()) {
+        if (std::holds_alternative<Kind>(entry.what)) found.push_back(entry);
+    }
+    return found;
 }
 
 // The kept entries of one kind, in order.

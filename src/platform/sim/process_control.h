@@ -27,7 +27,7 @@ std::string flushedStandardOutput();
 // and tear it down.
 
 // Every launchProcess call, in order, whether it started or not.
-std::vector<Launch> launches();
+std::vector<LaunchProcessCall> launches();
 void setLaunchFails(bool fails);
 
 // start gets the arguments after the program path; end follows the instance's termination.

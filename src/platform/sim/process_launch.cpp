@@ -66,8 +66,8 @@ bool isRelaunch(const std::string& executable, const std::vector<std::string>& a
 
 }  // namespace
 
-std::vector<Launch> launches() {
-    return journalOf<Launch>();
+std::vector<LaunchProcessCall> launches() {
+    return journalOf<LaunchProcessCall>();
 }
 void setLaunchFails(bool fails) {
     state().launchFails = fails;
@@ -109,7 +109,7 @@ namespace tarvello::platform {
 
 bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments) {
     sim::traceCall("launchProcess(" + executablePath + ")");
-    sim::addToJournal(sim::Launch{sim::now(), executablePath, arguments});
+    sim::addToJournal(sim::LaunchProcessCall{executablePath, arguments});
     if (sim::state().launchFails) return false;
     if (sim::isRelaunch(executablePath, arguments)) {
         // The shell sleeps one second, then opens the bundle at $0 with the words of $1.

@@ -218,7 +218,7 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     ASSERT_EQ(writes().size(), 3u);
     const std::vector<Write> written = writes();
     const Write& first = written[0];
-    EXPECT_EQ(first.time, 2.5);
+    EXPECT_EQ(journalEntriesOf<Write>()[0].time, 2.5);
     EXPECT_EQ(first.pid, kPid);
     EXPECT_EQ(first.element, "bar");
     EXPECT_EQ(first.attribute, "AXValue");
@@ -271,7 +271,7 @@ TEST_F(AccessibilityTest, WritesRecordTheTaskThatQueuedTheirs) {
     runFor(0.0);
     ASSERT_EQ(writes().size(), 1u);
     EXPECT_NE(origin, 0u);
-    EXPECT_EQ(writes()[0].origin, origin);
+    EXPECT_EQ(journalEntriesOf<Write>()[0].origin, origin);
 }
 
 TEST_F(AccessibilityTest, PidReadsAndTheirFailure) {
