@@ -1,7 +1,6 @@
 // Element handles and the element requests of the simulated accessibility layer.
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 
 #include "platform/accessibility.h"
@@ -18,14 +17,6 @@ using platform::OpaqueElement;
 using Kind = OpaqueElement::Kind;
 
 namespace {
-
-// Busy-waits, because sleeping overshoots sub-millisecond latencies.
-void spendWallTime(double seconds) {
-    if (seconds <= 0.0) return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-    }
-}
 
 // The handle's own timeout, else the system-wide one, else the platform default.
 double timeoutOf(const OpaqueElement& handle) {
@@ -116,7 +107,6 @@ AXError awaitAnswer(const Application& app, const OpaqueElement& handle) {
 
 AXError message(const platform::Element& element, Node** node) {
     AccessibilityState& w = accessibility();
-    spendWallTime(w.latency);
     const OpaqueElement* handle = element.get();
     if (!handle) return platform::kAXErrorIllegalArgument;
     // Once the permission is withdrawn the system refuses every request, until it is back.

@@ -193,9 +193,6 @@ std::size_t requestCount();
 std::vector<Write> writes();
 void clearLogs();
 
-// Real wall time each request to an application takes, for benchmarks.
-void setRequestLatency(double seconds);
-
 // Handles created or retained in this world and not yet released.
 struct LiveHandles {
     long elements = 0;

@@ -72,10 +72,6 @@ void clearLogs() {
     clearJournal(kindIndex<Write>());
 }
 
-void setRequestLatency(double seconds) {
-    accessibility().latency = seconds;
-}
-
 std::optional<float> systemWideMessagingTimeout() {
     return accessibility().systemWideTimeout;
 }

@@ -98,7 +98,6 @@ struct AccessibilityState {
     std::map<platform::Pid, float>
         applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
-    double latency = 0.0;
     std::map<platform::Pid, platform::AXError> observerCreateResults;
     std::map<std::pair<platform::Pid, std::string>, NotificationResults> notificationResults;
     // The sources on the main run loop by the pid of their observer, each pid's in the order
