@@ -64,7 +64,7 @@ struct EventFigures {
 // The sheet opens on the first window, announced by "AXWindowCreated" and "AXSheetCreated";
 // both series of checks run to their end.
 EventFigures announceSheet(const nlohmann::json& sheet) {
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     const double shown = sim::now();
     const sim::LoadResult opened = sim::addSheet(sim::windowsOf(kEditor).front(), sheet, true);
     // Until five seconds pass without a request: with slow requests the ten checks queue up,

@@ -67,7 +67,7 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
         // empty journal, so that it does not grow with the iterations.
         state.PauseTiming();
         load();
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         state.ResumeTiming();
         benchmark::DoNotOptimize(fix(kPid));
     }

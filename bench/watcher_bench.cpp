@@ -70,7 +70,7 @@ void eventOnSaveSheet(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sim::setValue(bar, 0.0);
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         state.ResumeTiming();
         watcher.scheduleChecks(kEditor);
         sim::runFor(1.5);
@@ -126,7 +126,7 @@ void fullEventEndToEnd(benchmark::State& state) {
     for (auto _ : state) {
         // Building the sheet is the other application's work; its notifications wait queued.
         state.PauseTiming();
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         const sim::LoadResult opened = sim::addSheet(window, sheet, true);
         state.ResumeTiming();
         sim::runFor(1.5);
@@ -153,7 +153,7 @@ void memoryPerObservedApplication(benchmark::State& state) {
         sim::setRunningApplications(std::move(running));
         watcher.syncApps();
         sim::runFor(2.0);
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
     };
     // Once through, so that logs and queues have grown to their working size.
     observe(applications);

@@ -163,7 +163,7 @@ const char* kindOf(const platform::Value& value) {
 }
 
 ApplicationRun runFix(Pid pid) {
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     sim::clearFixTrace();
     const std::size_t first = sim::journal().size();
     fixDialogs(pid);

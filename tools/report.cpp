@@ -43,7 +43,7 @@ json values(const ScenarioDesktop& desktop) {
         if (!app.running) continue;
         json ids = json::object();
         for (const std::string& id : sim::elementIds(pid)) {
-            const auto value = sim::value(sim::findElement(pid, id));
+            const auto value = sim::numberValue(sim::findElement(pid, id));
             ids[id] = value ? json(*value) : json(nullptr);
         }
         if (!ids.empty()) byPid[std::to_string(pid)] = ids;

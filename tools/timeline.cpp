@@ -244,7 +244,7 @@ void Timeline::end() {
         std::vector<std::string> held;
         for (const std::string& id :
              app.running ? sim::elementIds(pid) : std::vector<std::string>{}) {
-            const auto value = sim::value(sim::findElement(pid, id));
+            const auto value = sim::numberValue(sim::findElement(pid, id));
             held.push_back(printable(id) + " " + (value ? decimal(*value) : "(no number)"));
         }
         if (held.empty()) continue;

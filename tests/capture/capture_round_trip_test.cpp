@@ -89,7 +89,7 @@ Replay captureThenFix(const json& application) {
     const sim::LoadResult loaded = sim::loadApplication(kPid, application);
     EXPECT_TRUE(loaded) << loaded.error;
     Replay replay{toJsonText(applicationJson(captureApplication(kPid))), {}, {}};
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     fixDialogs(kPid);
     for (const sim::Request& request : sim::requests()) {
         replay.requests.push_back(request.operation + " " + request.attribute + " " +

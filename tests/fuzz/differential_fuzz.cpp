@@ -64,7 +64,7 @@ void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
         sim::setTrusted(true);
         sim::setTrusted(false);
     }
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
 }
 
 using Fix = bool (*)(platform::Pid);

@@ -94,7 +94,7 @@ std::vector<std::string> writtenElements() {
         EXPECT_EQ(write.attribute, "AXValue");
         EXPECT_EQ(write.value, 1.0);
         if (write.result == platform::kAXErrorSuccess) {
-            EXPECT_EQ(sim::value(sim::findElement(kPid, write.element)), 1.0);
+            EXPECT_EQ(sim::numberValue(sim::findElement(kPid, write.element)), 1.0);
         }
         names.push_back(write.element);
     }
@@ -315,7 +315,7 @@ TEST_F(AccessibilityTest, EachCallAsksEachAttributeOnceAndTheValueAfresh) {
 
     // Nothing carries over to the next call: it asks everything again.
     sim::setValue(sim::findElement(kPid, "bar"), 0.0);
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     EXPECT_TRUE(fixDialogs(kPid));
     EXPECT_EQ(askedOf(sim::requests()), asked);
 }
@@ -398,7 +398,7 @@ FixRun runFix(const json& application, const std::string& notified = "",
     const platform::Element closedElement =
         closed.empty() ? platform::Element() : sim::elementFor(sim::findElement(kPid, closed));
     if (!closed.empty()) sim::closeWindow(sim::nodeOf(closedElement));
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     FixRun run;
     if (notified.empty()) {
         run.fixed = fixDialogs(kPid);

@@ -178,7 +178,7 @@ TEST_F(WatcherTest, AnAppRunningAtStartWithASaveSheetOpenIsFixed) {
     };
     watcher().start();
     sim::runUntil(2.0);
-    EXPECT_EQ(sim::value(bar()), 1.0);
+    EXPECT_EQ(sim::numberValue(bar()), 1.0);
     EXPECT_EQ(writeTimes(kPreview), std::vector<double>{0.05});
     EXPECT_EQ(watcher().fixedCount, 1);
     EXPECT_EQ(changes, 1);
@@ -270,7 +270,7 @@ TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeLookingAtTheWindows) {
     EXPECT_EQ(*firstRead, "copyAttributeValue AXWindows");
 
     sim::runUntil(5.0);
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     sim::addSheet(sim::windowsOf(kPreview)[1], saveSheet("bar"), false);
     sim::runUntil(5.06);
     const std::vector<std::string> made = requestsOf(kPreview);
@@ -304,7 +304,7 @@ TEST_F(WatcherTest, SwitchedOffPendingChecksDoNothingButTrackingGoesOn) {
     launch(app(kTextEdit, "TextEdit"));
     sim::runUntil(9.0);
     EXPECT_TRUE(observed(kTextEdit));
-    EXPECT_EQ(sim::value(bar()), 0.0);
+    EXPECT_EQ(sim::numberValue(bar()), 0.0);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
@@ -335,7 +335,7 @@ TEST_F(WatcherTest, OnlyEligibleApplicationsAreAttached) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         sim::addApplication(c.application.processIdentifier);
         watcher().attach(c.application, c.force);
         EXPECT_EQ(observed(c.application.processIdentifier), c.attached);
@@ -613,7 +613,7 @@ TEST_F(WatcherTest, UnreadableElementPidSchedulesChecksForPidZero) {
     sim::setPidError(sheetOpensAt(5.0), platform::kAXErrorInvalidUIElement);
     sim::runUntil(8.0);
     EXPECT_EQ(countRequests("copyAttributeValue", 0, "AXWindows"), 5);
-    EXPECT_EQ(sim::value(bar()), 0.0);
+    EXPECT_EQ(sim::numberValue(bar()), 0.0);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
@@ -650,7 +650,7 @@ TEST_F(WatcherTest, AnUnresponsiveAppDoesNotKeepTheOthersFromBeingFixed) {
     sim::runUntil(3.0);
     EXPECT_EQ(watcher().failures.at(kPreview), 1);
     EXPECT_TRUE(observed(kTextEdit));
-    EXPECT_EQ(sim::value(sim::findElement(kTextEdit, "bar")), 1.0);
+    EXPECT_EQ(sim::numberValue(sim::findElement(kTextEdit, "bar")), 1.0);
     EXPECT_EQ(watcher().fixedCount, 1);
 }
 
@@ -666,7 +666,7 @@ TEST_F(WatcherTest, NothingRunsForAWatcherThatIsGone) {
     sheetOpensAt(5.0);
     sim::runUntil(5.01);
     sim::endProcess();
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     EXPECT_EQ(sim::workspaceObserverCount(), 0u);
     launch(app(kTextEdit, "TextEdit"));
     sim::runUntil(20.0);

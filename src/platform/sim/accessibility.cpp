@@ -224,7 +224,7 @@ std::size_t elementHash(const Element& element) {
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
     sim::Node* node = nullptr;
     AXError result = sim::message(element, &node);
-    const std::optional<double> previous = node ? sim::numberIn(*node) : std::nullopt;
+    const std::optional<double> previous = node ? sim::numberValue(*node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
@@ -285,14 +285,14 @@ const std::string& nameOf(const NodePtr& node) {
     return node->name;
 }
 
-std::optional<double> numberIn(const Node& node) {
+std::optional<double> numberValue(const Node& node) {
     const Attribute* stored = node.attributes.find("AXValue");
     const double* number = stored ? std::get_if<double>(stored) : nullptr;
     return number ? std::optional<double>(*number) : std::nullopt;
 }
 
-std::optional<double> value(const NodePtr& node) {
-    return numberIn(*node);
+std::optional<double> numberValue(const NodePtr& node) {
+    return numberValue(*node);
 }
 
 void setValue(const NodePtr& node, double value) {

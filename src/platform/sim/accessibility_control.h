@@ -154,7 +154,7 @@ std::vector<std::string> elementIds(platform::Pid pid);
 // The element's id, else its JSON path.
 const std::string& nameOf(const NodePtr& node);
 // "AXValue" when it holds a number.
-std::optional<double> value(const NodePtr& node);
+std::optional<double> numberValue(const NodePtr& node);
 void setValue(const NodePtr& node, double value);
 // Fault{} lets reads of the attribute through again.
 void setFault(const NodePtr& node, const std::string& attribute, Fault fault);
@@ -186,12 +186,12 @@ int sourcesOnMainRunLoop();
 std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(platform::Pid pid);
 
-// The journal's requests (kept unless a filter drops them) and writes, since the world began or
-// the last clearLogs; the count takes in every request, kept or not.
+// The journal's requests and writes, kept while no reader takes the journal, since the world
+// began or the last clearRequestsAndWrites; the count takes in every request, kept or not.
 std::vector<Request> requests();
 std::size_t requestCount();
 std::vector<Write> writes();
-void clearLogs();
+void clearRequestsAndWrites();
 
 // Handles created or retained in this world and not yet released.
 struct LiveHandles {

@@ -67,7 +67,7 @@ std::vector<Write> writes() {
     return journalOf<Write>();
 }
 
-void clearLogs() {
+void clearRequestsAndWrites() {
     clearJournal(kindIndex<Request>());
     clearJournal(kindIndex<Write>());
 }

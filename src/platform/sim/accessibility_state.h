@@ -199,7 +199,7 @@ platform::Element newElement(platform::OpaqueElement::Kind kind, platform::Pid p
 // The element stays alive through the handle, which the caller holds.
 platform::AXError message(const platform::Element& element, Node** node);
 // "AXValue" when it holds a number.
-std::optional<double> numberIn(const Node& node);
+std::optional<double> numberValue(const Node& node);
 // Puts the request in the journal.
 void record(const char* operation, const platform::Element& element, const std::string& attribute,
             platform::AXError result);

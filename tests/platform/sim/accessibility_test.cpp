@@ -190,7 +190,7 @@ TEST_F(AccessibilityTest, FaultsCanBeSetAndClearedWhileRunning) {
 
 TEST_F(AccessibilityTest, NaNLoadsAsANumber) {
     load(kPid, json::parse(R"({"windows": [{"id": "e", "value": {"number": "nan"}}]})"));
-    EXPECT_TRUE(std::isnan(*value(findElement(kPid, "e"))));
+    EXPECT_TRUE(std::isnan(*numberValue(findElement(kPid, "e"))));
 }
 
 TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
@@ -199,12 +199,12 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     const Element handle = elementFor(bar);
     setClock(2.5);
     EXPECT_EQ(platform::setAttributeValue(handle, "AXValue", 1.0), platform::kAXErrorSuccess);
-    EXPECT_EQ(value(bar), 1.0);
+    EXPECT_EQ(numberValue(bar), 1.0);
 
     setWriteError(bar, platform::kAXErrorCannotComplete);
     EXPECT_EQ(platform::setAttributeValue(handle, "AXValue", 0.5),
               platform::kAXErrorCannotComplete);
-    EXPECT_EQ(value(bar), 1.0);
+    EXPECT_EQ(numberValue(bar), 1.0);
 
     destroy(bar);
     EXPECT_EQ(platform::setAttributeValue(handle, "AXValue", 0.5),
@@ -252,7 +252,7 @@ TEST_F(AccessibilityTest, AJournalReaderTakesEveryEntryWhileNoneIsKept) {
     EXPECT_EQ(requests()[0].attribute, "AXValue");
     EXPECT_EQ(requestCount(), 3u);
     EXPECT_TRUE(writes().empty());
-    clearLogs();
+    clearRequestsAndWrites();
     EXPECT_EQ(requestCount(), 0u);
 }
 
@@ -325,7 +325,7 @@ TEST_F(AccessibilityTest, UnresponsiveApplicationCostsTheTimeoutInEffect) {
         EXPECT_EQ(platform::setAttributeValue(bar, "AXValue", 1.0),
                   platform::kAXErrorCannotComplete);
         EXPECT_DOUBLE_EQ(now(), test.applicationCost + test.windowCost);
-        EXPECT_EQ(value(findElement(kPid, "bar")), 0.25);
+        EXPECT_EQ(numberValue(findElement(kPid, "bar")), 0.25);
     }
 }
 
