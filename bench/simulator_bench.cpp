@@ -85,8 +85,9 @@ json openPanels(int count, int apps) {
     return scenario;
 }
 
-// A sheet without a browser on each of `count` applications, all at the same moment: every
-// event's checks are in flight at once, and the timeline tells each one's findings.
+// `count` sheets without a browser, all at the same moment, one on each of two windows of half
+// as many applications: every event's checks are in flight at once, and the timeline tells each
+// one's findings.
 json sheetsAtOnce(int count) {
     json scenario = {{"permission", true},
                      {"defaults", {{"helpShown", true}}},
@@ -94,10 +95,14 @@ json sheetsAtOnce(int count) {
                      {"events", json::array()},
                      {"until", 5}};
     const json sheet = {{"role", "AXSheet"}, {"children", {{{"role", "AXTextField"}}}}};
-    for (int i = 0; i < count; ++i) {
-        scenario["apps"].push_back(app(500 + i));
-        scenario["events"].push_back(
-            {{"at", 1}, {"sheet", {{"pid", 500 + i}, {"window", 0}, {"sheet", sheet}}}});
+    for (int i = 0; i < count / 2; ++i) {
+        json twoWindows = app(500 + i);
+        twoWindows["windows"].push_back(twoWindows["windows"][0]);
+        scenario["apps"].push_back(twoWindows);
+        for (int window : {0, 1}) {
+            scenario["events"].push_back(
+                {{"at", 1}, {"sheet", {{"pid", 500 + i}, {"window", window}, {"sheet", sheet}}}});
+        }
     }
     return scenario;
 }
