@@ -4,8 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "error_names.h"
+#include "numbers.h"
 #include "platform/sim/overloaded.h"
-#include "text_format.h"
 
 namespace tarvello::simtool {
 

@@ -11,11 +11,11 @@
 #include <iostream>
 #include <set>
 
+#include "escaping.h"
 #include "explain.h"
 #include "report_file.h"
-#include "runner.h"
+#include "run_and_tell.h"
 #include "scenario.h"
-#include "text_format.h"
 #include "tour.h"
 
 namespace tarvello::simtool {

@@ -1,7 +1,8 @@
 #include "event_text.h"
 
+#include "escaping.h"
+#include "numbers.h"
 #include "platform/sim/overloaded.h"
-#include "text_format.h"
 
 namespace tarvello::simtool {
 
@@ -60,10 +61,6 @@ std::string nameOf(const AppSetup& app) {
 }
 
 }  // namespace
-
-std::string onScreen(const std::string& text) {
-    return "\xe2\x80\x9c" + text + "\xe2\x80\x9d";
-}
 
 std::string describeApp(const AppSetup& app) {
     std::string text = nameOf(app) + ": " + windowCount(app);

@@ -14,7 +14,5 @@ namespace tarvello::simtool {
 std::string describeEvent(const Event& event, const ScenarioDesktop& desktop);
 // "TextEdit (431): 2 windows", with what sets it apart ("does not answer", …).
 std::string describeApp(const AppSetup& app);
-// Text in the typographic quotes the timeline uses for what the user reads on screen.
-std::string onScreen(const std::string& text);
 
 }  // namespace tarvello::simtool

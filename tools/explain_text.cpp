@@ -1,8 +1,10 @@
 // The explanation as text for someone who has never read the dialog fix. Every name in it comes
 // from the file and goes through printable(), so that none can break a line or forge one.
 
+#include "error_names.h"
+#include "escaping.h"
 #include "explain.h"
-#include "text_format.h"
+#include "numbers.h"
 
 namespace tarvello::simtool {
 

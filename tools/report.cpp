@@ -3,11 +3,11 @@
 #include <sstream>
 
 #include "main/sim/program_snapshot.h"
+#include "numbers.h"
 #include "platform/defaults.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/overloaded.h"
-#include "text_format.h"
 
 namespace tarvello::simtool {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "numbers.h"
 #include "platform/sim/accessibility_json.h"
 #include "platform/sim/process_control.h"
-#include "text_format.h"
 
 namespace tarvello::simtool {
 

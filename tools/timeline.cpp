@@ -1,13 +1,16 @@
 #include "timeline.h"
 
+#include "error_names.h"
+#include "escaping.h"
 #include "event_text.h"
 #include "line_diff.h"
 #include "main/sim/program_snapshot.h"
+#include "numbers.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/journal.h"
 #include "platform/sim/overloaded.h"
 #include "platform/sim/scheduler.h"
-#include "text_format.h"
+#include "wrapping.h"
 
 namespace tarvello::simtool {
 

@@ -1,6 +1,6 @@
 #include "user_actions.h"
 
-#include "event_text.h"
+#include "escaping.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/ui_control.h"
 

@@ -9,7 +9,7 @@
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
-#include "runner.h"
+#include "run_and_tell.h"
 
 namespace tarvello::capture {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runner.h"
-#include "text_format.h"
+#include "run_and_tell.h"
+#include "numbers.h"
 
 namespace tarvello {
 namespace {

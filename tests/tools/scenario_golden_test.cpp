@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "golden_scenarios.h"
-#include "runner.h"
+#include "run_and_tell.h"
 #include "tour.h"
 
 namespace tarvello::simtool {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "line_diff.h"
-#include "runner.h"
-#include "text_format.h"
+#include "run_and_tell.h"
+#include "escaping.h"
+#include "numbers.h"
+#include "wrapping.h"
 
 namespace tarvello::simtool {
 namespace {
