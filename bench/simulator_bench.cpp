@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/accessibility_control.h"
-#include "run_and_tell.h"
+#include "tell/run_and_tell.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
-#include "explain.h"
+#include "explain/explain.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
-#include "run_and_tell.h"
+#include "tell/run_and_tell.h"
 
 namespace tarvello::capture {
 

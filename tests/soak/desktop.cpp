@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "desktop/user_actions.h"
 #include "platform/process.h"
 #include "platform/sim/scheduler.h"
-#include "scenario.h"
-#include "user_actions.h"
+#include "read/scenario.h"
 
 namespace tarvello::soak {
 

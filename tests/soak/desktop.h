@@ -17,10 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/scenario_desktop.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/workspace.h"
 #include "random.h"
-#include "scenario_desktop.h"
 
 namespace tarvello::soak {
 

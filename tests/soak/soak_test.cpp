@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "run_and_tell.h"
-#include "numbers.h"
+#include "tell/run_and_tell.h"
+#include "words/numbers.h"
 
 namespace tarvello {
 namespace {

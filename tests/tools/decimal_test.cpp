@@ -17,7 +17,7 @@
 #include <charconv>
 #endif
 
-#include "numbers.h"
+#include "words/numbers.h"
 
 namespace tarvello::simtool {
 namespace {

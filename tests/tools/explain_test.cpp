@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "command_line.h"
+#include "command/command_line.h"
 
 namespace tarvello::simtool {
 namespace {

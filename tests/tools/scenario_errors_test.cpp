@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "command_line.h"
-#include "scenario.h"
+#include "command/command_line.h"
+#include "read/scenario.h"
 
 namespace tarvello::simtool {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "line_diff.h"
-#include "run_and_tell.h"
-#include "escaping.h"
-#include "numbers.h"
-#include "wrapping.h"
+#include "tell/line_diff.h"
+#include "tell/run_and_tell.h"
+#include "words/escaping.h"
+#include "words/numbers.h"
+#include "words/wrapping.h"
 
 namespace tarvello::simtool {
 namespace {
