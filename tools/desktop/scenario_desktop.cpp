@@ -20,7 +20,7 @@ using sim::member;
 
 namespace {
 
-sim::NotificationResults results(const std::vector<platform::AXError>& codes) {
+sim::RegistrationResults results(const std::vector<platform::AXError>& codes) {
     return {{codes.begin(), codes.end() - 1}, codes.back()};
 }
 
@@ -233,7 +233,7 @@ std::string ScenarioDesktop::registrations(const SetRegistrations& set, const st
     std::string error;
     if (!runningApp(set.pid, member(path, "pid"), error)) return error;
     for (const auto& [name, codes] : set.notifications) {
-        const sim::NotificationResults given = results(codes);
+        const sim::RegistrationResults given = results(codes);
         sim::setNotificationResults(set.pid, name, given.first, given.then);
     }
     return "";

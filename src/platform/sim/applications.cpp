@@ -19,8 +19,8 @@ LoadResult startApplication(const DesktopApplication& application, Arrival arriv
     // Set for both, named or not: the pid may have been another application's.
     for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
         const auto results = application.notifications.find(name);
-        const NotificationResults given =
-            results == application.notifications.end() ? NotificationResults{} : results->second;
+        const RegistrationResults given =
+            results == application.notifications.end() ? RegistrationResults{} : results->second;
         setNotificationResults(pid, name, given.first, given.then);
     }
     if (arrival == Arrival::running) {

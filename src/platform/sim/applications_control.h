@@ -21,7 +21,7 @@
 namespace tarvello::sim {
 
 // What registering a notification gives: the codes of `first`, one per call, then `then`.
-struct NotificationResults {
+struct RegistrationResults {
     std::vector<platform::AXError> first;
     platform::AXError then = platform::kAXErrorSuccess;
 };
@@ -34,7 +34,7 @@ struct DesktopApplication {
     Pace pace;
     platform::AXError observerCreate = platform::kAXErrorSuccess;
     // By notification name; one not named registers at every call.
-    std::map<std::string, NotificationResults> notifications;
+    std::map<std::string, RegistrationResults> notifications;
     // Seconds from the launch to its announcement, once the application has finished launching.
     double announcedAfter = 0.0;
 };
