@@ -554,14 +554,14 @@ TEST_F(WatcherTest, ALaunchToldAfterTheAppWasAttachedKeepsItsObserver) {
                           Case{"regular app, activation first", 0, true},
                           Case{"menu-bar agent, activation first", 1, true}}) {
         SCOPED_TRACE(c.what);
-        Watcher::resetShared();
         world_.restart();
         startWith({});
         sim::runUntil(2.0);
         RunningApplication launched = app(kPreview);
         launched.activationPolicy = c.policy;
-        running(launched);
-        sim::launchApplication(launched, 2.0);
+        sim::DesktopApplication told = desktopApp(launched, withWindows());
+        told.announcedAfter = 2.0;
+        ASSERT_TRUE(sim::startApplication(told));
         if (c.activated) sim::activateRunningApplication(kPreview);
         sim::runUntil(3.5);
         ASSERT_TRUE(observed(kPreview));
@@ -590,7 +590,6 @@ TEST_F(WatcherTest, ALaunchReplacesTheObserverOnlyForAnotherProcess) {
           Case{1.0, std::nullopt, false}, Case{std::nullopt, std::nullopt, false}}) {
         SCOPED_TRACE(::testing::Message()
                      << c.observedDate.value_or(-1) << " then " << c.launchedDate.value_or(-1));
-        Watcher::resetShared();
         world_.restart();
         startWith({});
         RunningApplication observedApp = app(kPreview);
