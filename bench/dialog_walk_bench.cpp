@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "fresh_desktop.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/journal.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
-#include "fresh_desktop.h"
 #include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
@@ -64,7 +64,7 @@ struct EventFigures {
 // The sheet opens on the first window, announced by "AXWindowCreated" and "AXSheetCreated";
 // both series of checks run to their end.
 EventFigures announceSheet(const nlohmann::json& sheet) {
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     const double shown = sim::now();
     const sim::LoadResult opened = sim::addSheet(sim::windowsOf(kEditor).front(), sheet, true);
     // Until five seconds pass without a request: with slow requests the ten checks queue up,
@@ -86,9 +86,9 @@ EventFigures announceSheet(const nlohmann::json& sheet) {
     }
     EventFigures figures;
     for (const std::uint64_t origin : order) figures.requestsPerSeries.push_back(requests[origin]);
-    for (const sim::Write& write : sim::writes()) {
-        if (write.result == platform::kAXErrorSuccess) {
-            figures.toWrite = write.time - shown;
+    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>()) {
+        if (std::get<sim::Write>(entry.what).result == platform::kAXErrorSuccess) {
+            figures.toWrite = entry.time - shown;
             break;
         }
     }
@@ -97,7 +97,7 @@ EventFigures announceSheet(const nlohmann::json& sheet) {
 }
 
 void saveSheetAmongWindows(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     const auto windows = static_cast<int>(state.range(0));
     const double latency = static_cast<double>(state.range(1)) / 1000.0;
     sim::setTrusted(true);
@@ -116,7 +116,7 @@ void saveSheetAmongWindows(benchmark::State& state) {
         state.counters[series[i]] = static_cast<double>(figures.requestsPerSeries[i]);
     }
     state.counters["ms to write"] = figures.toWrite * 1000.0;
-    resetAll();
+    freshDesktop();
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ namespace {
 
 using namespace tarvello;
 
-constexpr sim::Pid kPid = 4242;
+constexpr platform::Pid kPid = 4242;
+// Real Macs answered a busy application's requests in about 0.3 ms each.
 constexpr double kBusyLatency = 0.0003;
 
 struct RequestFigures {
@@ -50,8 +51,7 @@ RequestFigures figuresOf(const std::vector<sim::Request>& requests) {
 
 using Fix = bool (*)(platform::Pid);
 
-void fixRecordedDialog(benchmark::State& state, const nlohmann::json& application, Fix fix,
-                       double latency) {
+void fixRecordedDialog(benchmark::State& state, const nlohmann::json& application, Fix fix) {
     const sim::World world;
     const auto load = [&] {
         const sim::LoadResult loaded = sim::loadApplication(kPid, application);
@@ -62,19 +62,20 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
     fix(kPid);
     const RequestFigures figures = figuresOf(sim::requests());
     const std::size_t requests = sim::requestCount();
-    sim::setRequestLatency(latency);
     for (auto _ : state) {
         // A fresh copy, so that every call finds the bars where the file puts them, and an
         // empty journal, so that it does not grow with the iterations.
         state.PauseTiming();
         load();
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         state.ResumeTiming();
         benchmark::DoNotOptimize(fix(kPid));
     }
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["round trips"] = static_cast<double>(figures.roundTrips);
     state.counters["distinct"] = static_cast<double>(figures.distinct);
+    // What a busy application makes of the round trips: each one waits its answer.
+    state.counters["busy ms"] = static_cast<double>(figures.roundTrips) * kBusyLatency * 1000.0;
 }
 
 // One benchmark per fixture, fix and latency, named after the file.
@@ -94,11 +95,8 @@ const bool registered = [] {
              {std::pair<const char*, Fix>("steps", reference::fixDialogs),
               std::pair<const char*, Fix>("program", fixDialogs)}) {
             const std::string full = name + "/" + variant;
-            benchmark::RegisterBenchmark(full.c_str(), fixRecordedDialog, application, fix, 0.0)
+            benchmark::RegisterBenchmark(full.c_str(), fixRecordedDialog, application, fix)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((full + "/busy").c_str(), fixRecordedDialog, application,
-                                         fix, kBusyLatency)
-                ->Unit(benchmark::kMillisecond);
         }
     }
     return true;

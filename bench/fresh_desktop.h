@@ -1,17 +1,16 @@
 #pragma once
 
-// The benchmarks' simulated desktop, made anew for each, with a watcher that has seen nothing.
+// The benchmarks' simulated desktop, made anew for each: the old world's end takes the watcher
+// with it, so the new one starts with a watcher that has seen nothing.
 
 #include <optional>
 
 #include "platform/sim/world.h"
-#include "watcher/watcher.h"
 
 namespace tarvello {
 
-inline void resetAll() {
+inline void freshDesktop() {
     static std::optional<sim::World> world;
-    Watcher::resetShared();
     world.reset();
     world.emplace();
 }

@@ -1,19 +1,23 @@
-// tarvello-sim on large scenarios: a million events, and a thousand Open panels left open.
-// Each runs once (a run is seconds); peak RSS is the process's, so run one at a time:
+// tarvello-sim on large scenarios: a million events, a thousand Open panels left open, and
+// thousands of sheets at one instant told in the timeline. Each runs once (a run is seconds);
+// peak RSS is the process's, so run one at a time:
 //   build/tarvello_bench --benchmark_filter=Simulator/events
 //   build/tarvello_bench --benchmark_filter=Simulator/panels
+//   build/tarvello_bench --benchmark_filter=Simulator/sheets
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/accessibility_control.h"
-#include "runner.h"
+#include "tell/run_and_tell.h"
 
 namespace {
 
@@ -81,6 +85,28 @@ json openPanels(int count, int apps) {
     return scenario;
 }
 
+// `count` sheets without a browser, all at the same moment, one on each of two windows of half
+// as many applications: every event's checks are in flight at once, and the timeline tells each
+// one's findings.
+json sheetsAtOnce(int count) {
+    json scenario = {{"permission", true},
+                     {"defaults", {{"helpShown", true}}},
+                     {"apps", json::array()},
+                     {"events", json::array()},
+                     {"until", 5}};
+    const json sheet = {{"role", "AXSheet"}, {"children", {{{"role", "AXTextField"}}}}};
+    for (int i = 0; i < count / 2; ++i) {
+        json twoWindows = app(500 + i);
+        twoWindows["windows"].push_back(twoWindows["windows"][0]);
+        scenario["apps"].push_back(twoWindows);
+        for (int window : {0, 1}) {
+            scenario["events"].push_back(
+                {{"at", 1}, {"sheet", {{"pid", 500 + i}, {"window", window}, {"sheet", sheet}}}});
+        }
+    }
+    return scenario;
+}
+
 // As tarvello-sim runs, which keeps counts of the reads, not their log.
 void run(benchmark::State& state, const json& scenario) {
     std::size_t writes = 0;
@@ -129,5 +155,24 @@ BENCHMARK(openPanelsLeftOpen)
     ->Args({1000, 40})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+void sheetsAtOnceTold(benchmark::State& state) {
+    const json scenario = sheetsAtOnce(static_cast<int>(state.range(0)));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        std::ostringstream timeline;
+        tarvello::simtool::runScenario(scenario, {}, "bench", &timeline);
+        const std::string text = timeline.str();
+        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(sheetsAtOnceTold)
+    ->Name("Simulator/sheets")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario.h"
+#include "read/scenario.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/model.h"
+#include "fresh_desktop.h"
 #include "live_heap.h"
 #include "main/entry.h"
 #include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
-#include "fresh_desktop.h"
 #include "platform/sim/world.h"
 #include "watcher/watcher.h"
 
@@ -44,7 +44,7 @@ std::vector<platform::RunningApplication> desktopOf(int count) {
 }
 
 void syncAppsTick(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     sim::setRunningApplications(desktopOf(static_cast<int>(state.range(0))));
     Watcher& watcher = Watcher::shared();
     watcher.start();
@@ -52,12 +52,12 @@ void syncAppsTick(benchmark::State& state) {
     sim::runUntil(2.0);
     for (auto _ : state) watcher.syncApps();
     state.counters["observed"] = static_cast<double>(watcher.observers.size());
-    resetAll();
+    freshDesktop();
 }
 
 // From scheduleChecks to the counted fix: the main-queue part and the five checks on axQueue.
 void eventOnSaveSheet(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     const sim::LoadResult loaded = sim::loadApplicationFile(
         kEditor, std::string(TARVELLO_SOURCE_DIR) + "/tests/data/dialogs/save-sheet-column.json");
     if (!loaded) {
@@ -70,7 +70,7 @@ void eventOnSaveSheet(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sim::setValue(bar, 0.0);
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         state.ResumeTiming();
         watcher.scheduleChecks(kEditor);
         sim::runFor(1.5);
@@ -79,12 +79,12 @@ void eventOnSaveSheet(benchmark::State& state) {
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["fixed"] = benchmark::Counter(static_cast<double>(watcher.fixedCount),
                                                  benchmark::Counter::kAvgIterations);
-    resetAll();
+    freshDesktop();
 }
 
 // The main-queue part of one event: queuing its five checks (its one countFix adds a counter).
 void scheduleChecksOnly(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     sim::addApplication(kEditor);
     Watcher& watcher = Watcher::shared();
     for (auto _ : state) {
@@ -93,7 +93,7 @@ void scheduleChecksOnly(benchmark::State& state) {
         sim::runFor(1.5);
         state.ResumeTiming();
     }
-    resetAll();
+    freshDesktop();
 }
 
 // The Save fixture cut in two: its document window without the sheet, and the sheet.
@@ -114,7 +114,7 @@ std::pair<nlohmann::json, nlohmann::json> documentAndSheet() {
 // notifications reach the observer, both series of checks run, the fix is counted and the views
 // re-read the Model. The resync and poll timers run too, as they do between events.
 void fullEventEndToEnd(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     sim::setTrusted(true);
     sim::addApplication(kEditor);
     sim::setRunningApplications({{kEditor, "/Applications/TextEdit.app", 0, "TextEdit"}});
@@ -126,7 +126,7 @@ void fullEventEndToEnd(benchmark::State& state) {
     for (auto _ : state) {
         // Building the sheet is the other application's work; its notifications wait queued.
         state.PauseTiming();
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         const sim::LoadResult opened = sim::addSheet(window, sheet, true);
         state.ResumeTiming();
         sim::runFor(1.5);
@@ -139,13 +139,13 @@ void fullEventEndToEnd(benchmark::State& state) {
     state.counters["fixed"] = benchmark::Counter(
         static_cast<double>(applicationModel()->fixedCount()), benchmark::Counter::kAvgIterations);
     endProgramInstance();
-    resetAll();
+    freshDesktop();
 }
 
 // What observing one application keeps: the watcher's entry with its observer and run-loop
 // source, and the simulated system's records of them, averaged over a desktop of 100.
 void memoryPerObservedApplication(benchmark::State& state) {
-    resetAll();
+    freshDesktop();
     const auto applications = desktopOf(100);
     Watcher& watcher = Watcher::shared();
     watcher.start();
@@ -153,7 +153,7 @@ void memoryPerObservedApplication(benchmark::State& state) {
         sim::setRunningApplications(std::move(running));
         watcher.syncApps();
         sim::runFor(2.0);
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
     };
     // Once through, so that logs and queues have grown to their working size.
     observe(applications);
@@ -170,7 +170,7 @@ void memoryPerObservedApplication(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["bytes per application"] = perApplication;
-    resetAll();
+    freshDesktop();
 }
 
 }  // namespace

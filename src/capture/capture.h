@@ -15,9 +15,6 @@
 
 namespace tarvello::capture {
 
-using platform::AXError;
-using platform::Pid;
-
 struct CaptureLimits {
     // Levels below a window (level 0) whose elements are recorded; the children of the deepest
     // are not. The dialog fix looks 8 levels down, a panel's scroll bars sit 2 below that.
@@ -29,7 +26,7 @@ struct CaptureLimits {
 // A read that went wrong in a way a replay must repeat: an error code (kAXErrorNoValue for "no
 // value"), or success with a value of another kind than the attribute holds.
 struct ReadFault {
-    AXError code = platform::kAXErrorSuccess;
+    platform::AXError code = platform::kAXErrorSuccess;
     bool wrongType = false;
 };
 using Faults = std::vector<std::pair<std::string, ReadFault>>;  // attribute → fault, in read order
@@ -55,7 +52,7 @@ struct WorkspaceFacts {
 };
 
 struct CapturedApplication {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     std::optional<WorkspaceFacts> workspace;  // none: not among the running applications
     bool unresponsive = false;
     Faults errors;  // of the application element
@@ -69,6 +66,6 @@ struct CapturedApplication {
 // Walks pid's windows breadth-first, so that under the element limit every window keeps its
 // upper levels, where dialogs hold their browsers. Sets the messaging timeout of the process
 // and of the application to the one the dialog fix uses.
-CapturedApplication captureApplication(Pid pid, const CaptureLimits& limits = {});
+CapturedApplication captureApplication(platform::Pid pid, const CaptureLimits& limits = {});
 
 }  // namespace tarvello::capture

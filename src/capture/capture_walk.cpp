@@ -2,10 +2,13 @@
 #include <unordered_map>
 
 #include "capture/capture.h"
+#include "platform/accessibility.h"
 #include "platform/workspace.h"
-#include "watcher/fix_dialogs.h"
 
 namespace tarvello::capture {
+
+using platform::AXError;
+using platform::Pid;
 
 namespace {
 
@@ -61,9 +64,9 @@ class Walk {
     }
 
     CapturedApplication run() {
-        platform::setMessagingTimeout(platform::createSystemWide(), kMessagingTimeout);
+        platform::setMessagingTimeout(platform::createSystemWide(), platform::kMessagingTimeout);
         const Element application = platform::createApplication(capture_.pid);
-        platform::setMessagingTimeout(application, kMessagingTimeout);
+        platform::setMessagingTimeout(application, platform::kMessagingTimeout);
         Value windows;
         const AXError code = platform::copyAttributeValue(application, "AXWindows", &windows);
         if (code == platform::kAXErrorCannotComplete && answersNothing(application)) {
@@ -179,9 +182,8 @@ class Walk {
     CapturedApplication capture_;
     std::vector<Element> handles_;  // parallel to capture_.elements
     // Each element seen, by the element it names: a panel lists some elements more than once.
-    std::unordered_map<Element, std::size_t, platform::ElementHash, platform::SameElement>
-        indexOf_;
-    std::size_t windowCount_ = 0;   // the first elements are the windows
+    std::unordered_map<Element, std::size_t, platform::ElementHash, platform::SameElement> indexOf_;
+    std::size_t windowCount_ = 0;  // the first elements are the windows
     std::deque<Queued> queue_;
     std::vector<PendingBar> pendingBars_;
 };

@@ -3,6 +3,7 @@
 #include "app/model_observation.h"
 #include "help/help_view.h"
 #include "platform/dispatch.h"
+#include "platform/process.h"
 
 namespace tarvello {
 
@@ -22,10 +23,6 @@ HelpWindow& HelpWindow::shared() {
     return *instance;
 }
 
-void HelpWindow::resetShared() {
-    shared().window.reset();
-}
-
 void HelpWindow::show(const std::shared_ptr<Model>& model) {
     platform::expectMainQueue();
     if (!window) {
@@ -38,6 +35,7 @@ void HelpWindow::show(const std::shared_ptr<Model>& model) {
                                 observeModel(model));
         created->center();
         window = std::move(created);
+        platform::atProcessEnd([] { shared().window.reset(); });
     }
     // A menu-bar application has no window of its own in front: activate first, so the window
     // comes up in front of the other applications' windows, and order it front regardless as

@@ -20,9 +20,6 @@ class HelpWindow {
     // Main thread only.
     void show(const std::shared_ptr<Model>& model);
 
-    // Ends the process-wide instance; only the simulated desktop calls it, between instances.
-    static void resetShared();
-
   private:
     HelpWindow() = default;
     std::shared_ptr<platform::Window> window;

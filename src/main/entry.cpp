@@ -2,6 +2,7 @@
 
 #include "app/model_observation.h"
 #include "main/tarvello_app.h"
+#include "platform/process.h"
 
 namespace tarvello {
 
@@ -16,6 +17,9 @@ std::shared_ptr<TarvelloApp>& application() {
 }  // namespace
 
 int runTarvello() {
+    // Registered before the application is made, so it ends after everything the making
+    // registers in its turn.
+    platform::atProcessEnd([] { application().reset(); });
     auto app = std::make_shared<TarvelloApp>();
     application() = app;
     return platform::runApplication(platform::Application{
@@ -29,10 +33,6 @@ int runTarvello() {
 
 std::shared_ptr<Model> applicationModel() {
     return application() ? application()->model() : nullptr;
-}
-
-void resetApplication() {
-    application().reset();
 }
 
 }  // namespace tarvello

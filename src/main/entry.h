@@ -14,8 +14,5 @@ int runTarvello();
 
 // The running application's Model; empty before start-up.
 std::shared_ptr<Model> applicationModel();
-// Ends the application and with it the Model; only the simulated desktop calls it, between
-// program instances.
-void resetApplication();
 
 }  // namespace tarvello

@@ -66,6 +66,9 @@ Element createSystemWide();
 Element createApplication(Pid pid);
 // AXUIElementSetMessagingTimeout; on the system-wide element it sets the process default.
 AXError setMessagingTimeout(const Element& element, float seconds);
+// The timeout Tarvello gives every request, the watcher's and the capture's alike, so one silent
+// application cannot hold up either.
+inline constexpr float kMessagingTimeout = 0.25f;
 
 // The observer callback, always called on the main thread. The handles are borrowed for the
 // call; copy them to keep them.

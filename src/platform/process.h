@@ -3,6 +3,7 @@
 // This process: its arguments, pid, standard output, other processes and termination.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,11 @@ bool launchProcess(const std::string& executablePath, const std::vector<std::str
 
 // [NSApp terminate:nil]: the application ends in the ordinary way.
 void terminateApplication();
+
+// Registers what a process-wide object must undo when the process ends. A Mac process destroys
+// nothing at exit, so nothing is kept there; the simulated desktop runs several program
+// instances in one process and calls `end` as the running instance ends (outside any instance,
+// as the world ends), the last registered first.
+void atProcessEnd(std::function<void()> end);
 
 }  // namespace tarvello::platform

@@ -14,6 +14,10 @@
 
 namespace tarvello {
 
+using platform::Element;
+using platform::ElementList;
+using platform::Pid;
+
 using platform::FixStep;
 using platform::traceFix;
 
@@ -110,7 +114,7 @@ using ElementSet = std::unordered_set<Element, platform::ElementHash, platform::
 class DialogFix {
   public:
     explicit DialogFix(Pid pid) : application_(platform::createApplication(pid)) {
-        platform::setMessagingTimeout(application_, kMessagingTimeout);
+        platform::setMessagingTimeout(application_, platform::kMessagingTimeout);
     }
     // One call's state: a copy would be a second call that shares none of it.
     DialogFix(const DialogFix&) = delete;

@@ -7,20 +7,12 @@
 
 namespace tarvello {
 
-using platform::Element;
-using platform::ElementList;
-using platform::Pid;
-
-// Every accessibility request gives up after this long, so one silent application cannot
-// hold up the watcher.
-inline constexpr float kMessagingTimeout = 0.25f;
-
 // Scrolls every file dialog of pid in column view to its right edge; true when a write took.
-bool fixDialogs(Pid pid);
+bool fixDialogs(platform::Pid pid);
 // The same fix with the dialogs that `notified` is or holds first, once the windows' list is
 // read and before any window is looked at: the element a notification names is most often the
 // new dialog itself, and the user waits on it while the others are read. It is fixed first only
 // where fixDialogs reaches it, so the writes and the result are those of fixDialogs.
-bool fixDialogsStartingWith(Pid pid, const Element& notified);
+bool fixDialogsStartingWith(platform::Pid pid, const platform::Element& notified);
 
 }  // namespace tarvello

@@ -93,7 +93,10 @@ void keepOnly(std::map<Pid, Value>& map, const std::set<Pid>& pids) {
 
 bool debugOutput() {
     auto& flag = debugFlag();
-    if (!flag) flag = platform::hasProcessArgument("--debug");
+    if (!flag) {
+        flag = platform::hasProcessArgument("--debug");
+        platform::atProcessEnd([] { debugFlag().reset(); });
+    }
     return *flag;
 }
 
@@ -107,13 +110,11 @@ MainRunLoopSource::~MainRunLoopSource() {
 
 Watcher& Watcher::shared() {
     auto& instance = sharedInstance();
-    if (!instance) instance = std::shared_ptr<Watcher>(new Watcher());
+    if (!instance) {
+        instance = std::shared_ptr<Watcher>(new Watcher());
+        platform::atProcessEnd([] { sharedInstance().reset(); });
+    }
     return *instance;
-}
-
-void Watcher::resetShared() {
-    sharedInstance().reset();
-    debugFlag().reset();
 }
 
 Watcher::~Watcher() {
@@ -124,7 +125,7 @@ void Watcher::start() {
     platform::expectMainQueue();
     if (started) return;
     started = true;
-    platform::setMessagingTimeout(platform::createSystemWide(), kMessagingTimeout);
+    platform::setMessagingTimeout(platform::createSystemWide(), platform::kMessagingTimeout);
     observeWorkspace();
     syncApps();
     resyncTimer = platform::RepeatingTimer::schedule(kResyncInterval, [weak = weak_from_this()] {
@@ -181,7 +182,7 @@ void Watcher::attach(const RunningApplication& application, bool force) {
         return;
     }
     const platform::Element app = platform::createApplication(pid);
-    platform::setMessagingTimeout(app, kMessagingTimeout);
+    platform::setMessagingTimeout(app, platform::kMessagingTimeout);
     const bool ok = registerNotifications(observer, app);
     if (debugOutput()) printAttach(application, ok);
     if (!ok) {

@@ -58,9 +58,6 @@ class Watcher : public std::enable_shared_from_this<Watcher> {
   public:
     // The one watcher of the process, created on first use; creating it starts nothing.
     static Watcher& shared();
-    // Ends the process-wide instance and forgets debugOutput; only the simulated desktop calls
-    // it, between program instances, before it resets the rest of the world.
-    static void resetShared();
 
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;

@@ -195,7 +195,7 @@ TEST_F(ModelState, TheCountFollowsTheWatcherAndStartsAtZeroInEachRun) {
     EXPECT_EQ(next->fixedCount(), 0);
     sim::runFor(2.0);
     EXPECT_EQ(next->fixedCount(), 1);
-    EXPECT_EQ(sim::value(sim::findElement(kTextEdit, "bar")), 1.0);
+    EXPECT_EQ(sim::numberValue(sim::findElement(kTextEdit, "bar")), 1.0);
 }
 
 TEST_F(ModelState, TheWatchersHandlerDoesNothingOnceTheModelIsGone) {

@@ -80,7 +80,6 @@ TEST_F(Permission, EachTickFollowsTheDecisionTable) {
 }
 
 TEST_F(Permission, TheFirstTickComesTwoSecondsAfterStartUpAndThenEveryTwo) {
-    sim::setJournalFilter(sim::keepEverything);
     start();
     std::vector<double> ticks;
     for (int i = 0; i < 40; ++i) {
@@ -95,7 +94,6 @@ TEST_F(Permission, TheFirstTickComesTwoSecondsAfterStartUpAndThenEveryTwo) {
 
 TEST_F(Permission, TheTickHoldsTheModelWeakly) {
     sim::setDefault("helpShown", {platform::DefaultsObjectKind::boolean, true});
-    sim::setJournalFilter(sim::keepEverything);
     std::shared_ptr<Model> model = Model::create();
     const std::weak_ptr<Model> weak = model;
     model.reset();
@@ -103,7 +101,6 @@ TEST_F(Permission, TheTickHoldsTheModelWeakly) {
     sim::runFor(10.0);
     const std::vector<std::string> trace = sim::callTrace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "isProcessTrusted()"), 0);
-    Watcher::resetShared();
 }
 
 TEST_F(Permission, RelaunchInvalidatesLaunchesTheShellThenTerminates) {
@@ -112,10 +109,11 @@ TEST_F(Permission, RelaunchInvalidatesLaunchesTheShellThenTerminates) {
         world_.restart();
         sim::setBundlePath("/Applications/My Tools/Tarvello.app");
         const auto model = start();
-        sim::setJournalFilter(sim::keepEverything);
+        const auto before = static_cast<long>(sim::callTrace().size());
         model->relaunch(justGranted);
 
-        EXPECT_EQ(sim::callTrace(),
+        const std::vector<std::string> trace = sim::callTrace();
+        EXPECT_EQ(std::vector<std::string>(trace.begin() + before, trace.end()),
                   (std::vector<std::string>{"RepeatingTimer::invalidate()", "mainBundlePath()",
                                             "launchProcess(/bin/sh)", "terminateApplication()"}));
         ASSERT_EQ(sim::launches().size(), 1u);

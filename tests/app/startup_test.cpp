@@ -34,7 +34,6 @@ class StartUp : public ProgramTest {};
 
 TEST_F(StartUp, ConstructionRunsItsStepsInOrderAndShowsHelpAfterwards) {
     sim::setTrusted(true);
-    sim::setJournalFilter(sim::keepEverything);
     start();
     EXPECT_TRUE(appearInOrder({
         "objectForKey(enabled)",
@@ -117,7 +116,6 @@ TEST_F(StartUp, ArgumentsCountOnlyWhenTheyMatchExactlyAnywhere) {
 TEST_F(StartUp, TheProgramPathCountsAsAnArgumentToo) {
     sim::setProcessArguments({"--just-granted"});
     EXPECT_TRUE(Model::create()->justGranted());
-    Watcher::resetShared();
 }
 
 TEST_F(StartUp, WithoutThePermissionItPromptsAndLeavesTheWatcherIdle) {

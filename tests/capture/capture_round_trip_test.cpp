@@ -13,6 +13,8 @@
 #include "watcher/fix_dialogs.h"
 
 namespace tarvello::capture {
+
+using platform::Pid;
 namespace {
 
 using nlohmann::json;
@@ -87,7 +89,7 @@ Replay captureThenFix(const json& application) {
     const sim::LoadResult loaded = sim::loadApplication(kPid, application);
     EXPECT_TRUE(loaded) << loaded.error;
     Replay replay{toJsonText(applicationJson(captureApplication(kPid))), {}, {}};
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     fixDialogs(kPid);
     for (const sim::Request& request : sim::requests()) {
         replay.requests.push_back(request.operation + " " + request.attribute + " " +

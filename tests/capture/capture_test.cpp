@@ -5,13 +5,15 @@
 #include "../platform/sim/accessibility_test_support.h"
 #include "capture/capture.h"
 #include "capture/capture_json.h"
-#include "explain.h"
+#include "explain/explain.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/world.h"
-#include "runner.h"
+#include "tell/run_and_tell.h"
 
 namespace tarvello::capture {
+
+using platform::Pid;
 namespace {
 
 using nlohmann::json;

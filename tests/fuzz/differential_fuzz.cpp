@@ -25,7 +25,7 @@ namespace {
 
 using namespace tarvello;
 
-constexpr sim::Pid kPid = 4242;
+constexpr platform::Pid kPid = 4242;
 // As in the other target: inputs whose search could visit more elements are passed over.
 constexpr std::size_t kVisitBudget = 4000;
 
@@ -64,7 +64,7 @@ void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
         sim::setTrusted(true);
         sim::setTrusted(false);
     }
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
 }
 
 using Fix = bool (*)(platform::Pid);

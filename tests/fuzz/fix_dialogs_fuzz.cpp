@@ -18,7 +18,7 @@ namespace {
 
 using namespace tarvello;
 
-constexpr sim::Pid kPid = 4242;
+constexpr platform::Pid kPid = 4242;
 // Inputs whose search could visit more elements than this are passed over, so that each run
 // stays short; the depth limit already keeps every other input's search small.
 constexpr std::size_t kVisitBudget = 4000;

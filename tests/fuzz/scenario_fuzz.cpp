@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "explain/explain.h"
 #include "platform/sim/accessibility_control.h"
-#include "explain.h"
 #include "platform/sim/world.h"
-#include "runner.h"
-#include "scenario.h"
+#include "read/scenario.h"
+#include "run/runner.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/bundle.h"
 #include "platform/process.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/applications_control.h"
 #include "platform/sim/defaults_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
@@ -114,9 +115,11 @@ void storeDefault(const std::string& key, const DefaultValue& value) {
 
 Helper launchHelper() {
     const Helper helper{nextHelperPid++, kHelperPath, kHelperName};
-    const sim::LoadResult loaded = sim::loadApplication(helper.pid, helperElements());
+    sim::DesktopApplication application;
+    application.record = {helper.pid, helper.bundlePath, 0, helper.name};
+    application.accessibility = helperElements();
+    const sim::LoadResult loaded = sim::startApplication(application);
     EXPECT_TRUE(loaded) << loaded.error;
-    sim::launchApplication({helper.pid, helper.bundlePath, 0, helper.name});
     return helper;
 }
 
@@ -125,8 +128,7 @@ void activateHelper(const Helper& helper) {
 }
 
 void quitHelper(const Helper& helper) {
-    sim::removeApplication(helper.pid);
-    sim::quitApplication(helper.pid);
+    sim::stopApplication(helper.pid, sim::Departure::quits);
 }
 
 std::optional<int> permissionPromptsShown() {

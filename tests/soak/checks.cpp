@@ -9,6 +9,8 @@
 
 namespace tarvello::soak {
 
+using platform::Pid;
+
 namespace {
 
 // Violations kept word for word; the rest are only counted.
@@ -36,8 +38,12 @@ bool mayBeObserved(const SoakApp& app) {
 
 }  // namespace
 
-Checks::Checks(const Desktop& desktop, const UserChoices& user)
-    : desktop_(desktop), user_(user), base_(sim::liveHandles()) {}
+Checks::Checks(const Desktop& desktop, const UserChoices& user,
+               std::function<std::string(const sim::JournalEntry&)> extraCheck)
+    : desktop_(desktop),
+      user_(user),
+      extraCheck_(std::move(extraCheck)),
+      base_(sim::liveHandles()) {}
 
 void Checks::fail(const std::string& what) {
     ++violationCount_;
@@ -61,22 +67,32 @@ void Checks::followInstance() {
     series_.clear();
 }
 
+void Checks::take(const sim::JournalEntry& entry) {
+    if (std::holds_alternative<sim::Write>(entry.what)) writesOfTask_.push_back(entry);
+    if (std::holds_alternative<sim::TaskEnded>(entry.what)) afterTask();
+}
+
 void Checks::afterTask() {
     followInstance();
     attributeWrites();
-    sim::clearLogs();
     checkHandles();
 }
 
 // Each write belongs to the event whose checks the task that queued the writing check made.
 void Checks::attributeWrites() {
-    for (const sim::Write& write : sim::writes()) {
+    const std::vector<sim::JournalEntry> written = std::move(writesOfTask_);
+    writesOfTask_.clear();
+    for (const sim::JournalEntry& entry : written) {
+        const auto& write = std::get<sim::Write>(entry.what);
         ++writes_;
         if (write.attribute != "AXValue" || write.value != 1.0) {
             fail("wrote " + std::to_string(write.value) + " to " + write.attribute);
         }
         if (!user_.switchedOn) fail("wrote " + write.element + " while switched off");
-        if (write.result == platform::kAXErrorSuccess) series_.insert({write.origin, write.pid});
+        if (write.result == platform::kAXErrorSuccess) series_.insert({entry.origin, write.pid});
+        if (extraCheck_) {
+            if (const std::string what = extraCheck_(entry); !what.empty()) fail(what);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // nothing may lag any more.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,12 +24,14 @@ struct UserChoices {
 
 class Checks {
   public:
-    Checks(const Desktop& desktop, const UserChoices& user);
+    Checks(const Desktop& desktop, const UserChoices& user,
+           std::function<std::string(const sim::JournalEntry&)> extraCheck = nullptr);
 
     // Names the event in the messages of the violations found after it.
     void setContext(std::string context) { context_ = std::move(context); }
 
-    void afterTask();
+    // Takes each entry of the journal as it is written: the writes, and each task's end.
+    void take(const sim::JournalEntry& entry);
     void afterEvent();
     // Whether the fix count has caught up with the writes; it may lag while checks run.
     bool countCaughtUp();
@@ -46,6 +49,7 @@ class Checks {
     int instances() const { return instances_; }
 
   private:
+    void afterTask();
     void fail(const std::string& what);
     bool running() const;
     void followInstance();
@@ -57,11 +61,12 @@ class Checks {
     void checkEveryEligibleObserved();
     void checkLoginItem();
     void checkPermission();
-    bool recentlyQuit(Pid pid, bool lagging, bool notificationCounts);
+    bool recentlyQuit(platform::Pid pid, bool lagging, bool notificationCounts);
     static bool relaunchedLately(const SoakApp& app, bool lagging);
 
     const Desktop& desktop_;
     const UserChoices& user_;
+    std::function<std::string(const sim::JournalEntry&)> extraCheck_;
     sim::LiveHandles base_;
     std::string context_ = "start";
     std::vector<std::string> violations_;
@@ -73,9 +78,10 @@ class Checks {
     bool refusedBySystem_ = false;
     // The events of this instance with a write that took: the task that queued their checks,
     // and the application.
-    std::set<std::pair<std::uint64_t, Pid>> series_;
+    std::set<std::pair<std::uint64_t, platform::Pid>> series_;
     std::int64_t fixedBefore_ = 0;
     std::size_t writes_ = 0;
+    std::vector<sim::JournalEntry> writesOfTask_;
 };
 
 }  // namespace tarvello::soak

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <fstream>
 
+#include "desktop/user_actions.h"
 #include "platform/process.h"
-#include "platform/sim/bundle_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/workspace_control.h"
+#include "read/scenario.h"
 
 namespace tarvello::soak {
+
+using platform::Pid;
 
 namespace {
 
@@ -131,14 +133,65 @@ json* removeBrowser(json& element, json& browser) {
     return nullptr;
 }
 
+// A change the soak makes is one it made sound: a fault means the soak and the scenario
+// desktop disagree, and what follows would judge a desktop other than the soak's record.
+void expectApplied(const std::string& error, const json& event) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "the soak's event %s cannot be applied: %s\n", event.dump().c_str(),
+                 error.c_str());
+    std::abort();
+}
+
 }  // namespace
 
-Desktop::Desktop(Random& random) : random_(random) {}
+Desktop::Desktop(Random& random, Record record) : random_(random), record_(std::move(record)) {}
 
-void Desktop::begin() {
+json Desktop::begin(int count, bool permission) {
     templates();
-    sim::setRunningApplications({{platform::currentPid(), sim::bundlePath(), 1, "Tarvello"},
-                                 {-1, "/Applications/Ghost.app", 0, "Ghost"}});
+    json start = {{"permission", permission}, {"apps", json::array()}};
+    std::vector<SoakApp> apps;
+    for (int i = 0; i < count; ++i) {
+        SoakApp app;
+        start["apps"].push_back(newApp(app));
+        apps.push_back(std::move(app));
+    }
+    const simtool::ParsedScenario parsed = simtool::parseScenario(start);
+    expectApplied(parsed.error, start);
+    expectApplied(scenario_.setUp(parsed.scenario), start);
+    for (SoakApp& app : apps) {
+        const Pid pid = app.record.processIdentifier;
+        app.documents = sim::windowsOf(pid);
+        running_[pid] = std::move(app);
+    }
+    record_(start);
+    return start;
+}
+
+std::string Desktop::apply(const std::string& action, const json& value,
+                           const std::function<bool()>& when) {
+    const json event = {{"at", sim::now()}, {action, value}};
+    sim::FieldReader reader;
+    const simtool::Event parsed = simtool::parseEvent(reader, event, "event");
+    expectApplied(reader.error(), event);
+    std::optional<std::string> outcome;
+    sim::submitDesktop(sim::now(), [&] {
+        if (when && !when()) {
+            outcome = "left out";
+            return;
+        }
+        const auto user = simtool::performUserAction(parsed.action);
+        if (!user) expectApplied(scenario_.apply(parsed), event);
+        outcome = user.value_or("");
+        if (outcome->empty()) record_(event);
+    });
+    while (!outcome && sim::runNextTask()) {
+    }
+    return *outcome;
+}
+
+int Desktop::windowNumber(Pid pid, const sim::NodePtr& window) const {
+    const auto& windows = scenario_.apps().at(pid).windows;
+    return static_cast<int>(std::find(windows.begin(), windows.end(), window) - windows.begin());
 }
 
 std::optional<Desktop::Quit> Desktop::quitOf(Pid pid) const {
@@ -158,34 +211,33 @@ std::string Desktop::nextSuffix() {
     return "-" + std::to_string(++serial_);
 }
 
-// Failing registrations answer as an unresponsive or unwilling application does.
-void Desktop::setRegistration(Pid pid, SoakApp& app, Registration registration) {
+// Failing registrations answer as an unresponsive or unwilling application does: each
+// notification's codes for successive registrations, the last one for every later one.
+json Desktop::registrationResults(Registration registration) {
     const AXError refused = platform::kAXErrorCannotComplete;
     const AXError unsupported = platform::kAXErrorNotificationUnsupported;
     switch (registration) {
         case Registration::accepts: {
-            std::vector<AXError> first;
+            json window = json::array();
             if (random_.chance(0.3))
-                first.push_back(platform::kAXErrorNotificationAlreadyRegistered);
-            sim::setNotificationResults(pid, kWindowCreated, first, platform::kAXErrorSuccess);
-            sim::setNotificationResults(pid, kSheetCreated, {}, platform::kAXErrorSuccess);
-            break;
+                window.push_back(platform::kAXErrorNotificationAlreadyRegistered);
+            window.push_back(platform::kAXErrorSuccess);
+            return {{kWindowCreated, window}, {kSheetCreated, {platform::kAXErrorSuccess}}};
         }
         case Registration::refuses:
-            sim::setNotificationResults(pid, kWindowCreated, {}, refused);
-            sim::setNotificationResults(pid, kSheetCreated, {}, unsupported);
-            break;
+            return {{kWindowCreated, {refused}}, {kSheetCreated, {unsupported}}};
         case Registration::flaky: {
-            const std::vector<AXError> failing(1 + random_.below(5), refused);
-            sim::setNotificationResults(pid, kWindowCreated, failing, platform::kAXErrorSuccess);
-            sim::setNotificationResults(pid, kSheetCreated, failing, platform::kAXErrorSuccess);
-            break;
+            json failing(std::vector<AXError>(1 + random_.below(5), refused));
+            failing.push_back(platform::kAXErrorSuccess);
+            return {{kWindowCreated, failing}, {kSheetCreated, failing}};
         }
         case Registration::windowOnly:
-            sim::setNotificationResults(pid, kWindowCreated, {}, platform::kAXErrorSuccess);
-            sim::setNotificationResults(pid, kSheetCreated, {}, unsupported);
-            break;
+            return {{kWindowCreated, {platform::kAXErrorSuccess}}, {kSheetCreated, {unsupported}}};
     }
+    return json::object();
+}
+
+void Desktop::noteRegistration(SoakApp& app, Registration registration) {
     app.registration = registration;
     app.everRegisters = app.everRegisters || registration != Registration::refuses;
     app.alwaysRegisters = app.alwaysRegisters && (registration == Registration::accepts ||
@@ -211,13 +263,13 @@ Pid Desktop::nextLaunchPid(bool& reused) {
 
 // Slow applications, busy spells after each window or sheet and registrations refused just
 // after the launch, as real applications were measured; the last two make registrations fail.
-void Desktop::setPace(Pid pid, SoakApp& app) {
-    sim::Pace pace;
-    if (random_.chance(0.2)) pace.latency = random_.between(0.001, 0.02);
-    if (random_.chance(0.1)) pace.busyAfterEvent = random_.between(0.1, 0.5);
-    if (random_.chance(0.1)) pace.refuseUntil = random_.between(0.1, 1.0);
-    sim::setPace(pid, pace);
-    if (pace.busyAfterEvent > 0 || pace.refuseUntil > 0) app.alwaysRegisters = false;
+void Desktop::pace(SoakApp& app, json& written) {
+    if (random_.chance(0.2)) written["latency"] = random_.between(0.001, 0.02);
+    if (random_.chance(0.1)) written["busyAfterEvent"] = random_.between(0.1, 0.5);
+    if (random_.chance(0.1)) written["refuseUntil"] = random_.between(0.1, 1.0);
+    if (written.contains("busyAfterEvent") || written.contains("refuseUntil")) {
+        app.alwaysRegisters = false;
+    }
 }
 
 sim::Notifications Desktop::announcement(std::vector<std::string> usual) {
@@ -236,12 +288,10 @@ Dialog Desktop::withLateContent(json& dialog, const std::string& suffix, const s
     return late;
 }
 
-bool Desktop::launch() {
-    if (running_.size() >= kMostRunning) return false;
+json Desktop::newApp(SoakApp& app) {
     bool reused = false;
     const Pid pid = nextLaunchPid(reused);
     const std::string name = "App " + std::to_string(pid);
-    SoakApp app;
     app.reusedPid = reused;
     app.launchedAt = sim::now();
     app.record = {pid, "/Applications/" + name + ".app", 0, name};
@@ -269,26 +319,37 @@ bool Desktop::launch() {
     }
     if (random_.chance(0.1)) app.record.localizedName.reset();
     app.everRegisters = false;
-    sim::addApplication(pid);
-    setPace(pid, app);
+    const auto orNull = [](const std::optional<std::string>& text) {
+        return text ? json(*text) : json(nullptr);
+    };
+    json written = {{"pid", pid},
+                    {"name", orNull(app.record.localizedName)},
+                    {"bundle", orNull(app.record.bundleURLPath)},
+                    {"policy", app.record.activationPolicy}};
+    pace(app, written);
     app.observerFails = random_.chance(0.05);
-    // Set either way: the pid may have been a vanished application's.
-    sim::setObserverCreateResult(
-        pid, app.observerFails ? platform::kAXErrorFailure : platform::kAXErrorSuccess);
+    written["observer"] = app.observerFails ? "fail" : "ok";
     const std::size_t kind = random_.below(10);
-    setRegistration(pid, app,
-                    kind < 7    ? Registration::accepts
-                    : kind == 7 ? Registration::refuses
-                    : kind == 8 ? Registration::flaky
-                                : Registration::windowOnly);
-    running_[pid] = app;
+    const Registration registration = kind < 7    ? Registration::accepts
+                                      : kind == 7 ? Registration::refuses
+                                      : kind == 8 ? Registration::flaky
+                                                  : Registration::windowOnly;
+    written["notifications"] = registrationResults(registration);
+    noteRegistration(app, registration);
     // Some applications come up with a window already open.
-    if (random_.chance(0.5)) {
-        const sim::LoadResult opened =
-            sim::openWindow(pid, renamed(templates().document, nextSuffix()));
-        running_[pid].documents.push_back(opened.element);
-    }
-    sim::launchApplication(app.record);
+    written["windows"] = json::array();
+    if (random_.chance(0.5))
+        written["windows"].push_back(renamed(templates().document, nextSuffix()));
+    return written;
+}
+
+bool Desktop::launch() {
+    if (running_.size() >= kMostRunning) return false;
+    SoakApp app;
+    apply("launch", newApp(app));
+    const Pid pid = app.record.processIdentifier;
+    app.documents = sim::windowsOf(pid);
+    running_[pid] = std::move(app);
     return true;
 }
 
@@ -296,27 +357,17 @@ bool Desktop::quit(bool withNotification) {
     SoakApp* app = pickApp(anyApp);
     if (!app) return false;
     const Pid pid = app->record.processIdentifier;
-    sim::removeApplication(pid);
-    if (withNotification) {
-        sim::quitApplication(pid);
-    } else {
-        sim::vanishApplication(pid);
-    }
+    apply(withNotification ? "terminate" : "vanish", pid);
     quit_[pid] = {sim::now(), withNotification};
     running_.erase(pid);
     return true;
 }
 
-// Now and then the program itself or the record without a pid comes to the front.
 bool Desktop::activate() {
-    if (random_.chance(0.1)) {
-        sim::activateRunningApplication(random_.chance(0.5) ? platform::currentPid() : -1);
-        return true;
-    }
     SoakApp* app = pickApp(anyApp);
     if (!app) return false;
     app->activated = true;
-    sim::activateRunningApplication(app->record.processIdentifier);
+    apply("activate", app->record.processIdentifier);
     return true;
 }
 
@@ -331,7 +382,7 @@ bool Desktop::toggleUnresponsive() {
     }
     app->unresponsive = !app->unresponsive;
     if (app->unresponsive) app->alwaysRegisters = false;
-    sim::setUnresponsive(app->record.processIdentifier, app->unresponsive);
+    apply("unresponsive", {{"pid", app->record.processIdentifier}, {"value", app->unresponsive}});
     return true;
 }
 
@@ -339,16 +390,18 @@ bool Desktop::changeRegistration() {
     SoakApp* app = pickApp(anyApp);
     if (!app) return false;
     const Registration next = static_cast<Registration>(random_.below(4));
-    setRegistration(app->record.processIdentifier, *app, next);
+    apply("registrations",
+          {{"pid", app->record.processIdentifier}, {"notifications", registrationResults(next)}});
+    noteRegistration(*app, next);
     return true;
 }
 
 bool Desktop::openDocument() {
     SoakApp* app = pickApp(hasRoom);
     if (!app) return false;
-    const sim::LoadResult opened =
-        sim::openWindow(app->record.processIdentifier, renamed(templates().document, nextSuffix()));
-    app->documents.push_back(opened.element);
+    const Pid pid = app->record.processIdentifier;
+    apply("open", {{"pid", pid}, {"window", renamed(templates().document, nextSuffix())}});
+    app->documents.push_back(scenario_.apps().at(pid).windows.back());
     return true;
 }
 
@@ -361,7 +414,8 @@ bool Desktop::openPanel(bool columnView) {
     const std::string bar = "open-browser-bar" + suffix;
     Dialog dialog =
         columnView && random_.chance(0.1) ? withLateContent(panel, suffix, bar) : Dialog{};
-    dialog.node = sim::openWindow(pid, panel, "window", announcement({kWindowCreated})).element;
+    apply("open", {{"pid", pid}, {"window", panel}, {"notify", *announcement({kWindowCreated})}});
+    dialog.node = scenario_.apps().at(pid).windows.back();
     if (columnView && dialog.lateBrowser.is_null()) dialog.bar = sim::findElement(pid, bar);
     app->dialogs.push_back(std::move(dialog));
     return true;
@@ -386,8 +440,13 @@ bool Desktop::openSheet(bool columnView) {
     const bool alsoAsWindow = random_.chance(0.5);
     const auto usual = alsoAsWindow ? std::vector<std::string>{kWindowCreated, kSheetCreated}
                                     : std::vector<std::string>{kSheetCreated};
-    dialog.node =
-        sim::addSheet(document, sheet, alsoAsWindow, "sheet", announcement(usual)).element;
+    const int number = windowNumber(pid, document);
+    apply("sheet", {{"pid", pid},
+                    {"window", number},
+                    {"sheet", sheet},
+                    {"alsoWindowCreated", alsoAsWindow},
+                    {"notify", *announcement(usual)}});
+    dialog.node = scenario_.apps().at(pid).sheets.at(number).back();
     dialog.document = document;
     if (columnView && dialog.lateBrowser.is_null()) dialog.bar = sim::findElement(pid, bar);
     app->dialogs.push_back(std::move(dialog));
@@ -400,8 +459,9 @@ bool Desktop::lateContent() {
     const Pid pid = app->record.processIdentifier;
     for (Dialog& dialog : app->dialogs) {
         if (dialog.lateBrowser.is_null()) continue;
-        sim::appendChildren(sim::findElement(pid, dialog.lateInto),
-                            json::array({dialog.lateBrowser}));
+        apply("grow", {{"pid", pid},
+                       {"id", dialog.lateInto},
+                       {"children", json::array({dialog.lateBrowser})}});
         dialog.lateBrowser = nullptr;
         dialog.bar = sim::findElement(pid, dialog.lateBar);
         return true;
@@ -413,17 +473,23 @@ bool Desktop::lateContent() {
 bool Desktop::closeWindow() {
     SoakApp* app = pickApp(hasWindow);
     if (!app) return false;
+    const Pid pid = app->record.processIdentifier;
     const std::size_t choice = random_.below(app->documents.size() + app->dialogs.size());
     if (choice < app->documents.size()) {
         const sim::NodePtr document = app->documents[choice];
-        sim::closeWindow(document);
+        apply("close", {{"pid", pid}, {"window", windowNumber(pid, document)}});
         app->documents.erase(app->documents.begin() + static_cast<long>(choice));
         std::erase_if(app->dialogs,
                       [&document](const Dialog& dialog) { return dialog.document == document; });
         return true;
     }
     const auto dialog = app->dialogs.begin() + static_cast<long>(choice - app->documents.size());
-    sim::closeWindow(dialog->node);
+    if (dialog->document) {
+        apply("close",
+              {{"pid", pid}, {"window", windowNumber(pid, dialog->document)}, {"sheet", true}});
+    } else {
+        apply("close", {{"pid", pid}, {"window", windowNumber(pid, dialog->node)}});
+    }
     app->dialogs.erase(dialog);
     return true;
 }
@@ -436,7 +502,15 @@ bool Desktop::scrollBack() {
     for (const Dialog& dialog : app->dialogs) {
         if (dialog.bar) bars.push_back(dialog.bar);
     }
-    sim::setValue(random_.pick(bars), random_.chance(0.5) ? 0.0 : random_.between(0.0, 0.998));
+    const sim::NodePtr bar = random_.pick(bars);
+    const double value = random_.chance(0.5) ? 0.0 : random_.between(0.0, 0.998);
+    apply("set",
+          {{"pid", app->record.processIdentifier}, {"id", sim::nameOf(bar)}, {"value", value}});
+    return true;
+}
+
+bool Desktop::loginItemService(bool failRegister, bool failUnregister) {
+    apply("loginItem", {{"failRegister", failRegister}, {"failUnregister", failUnregister}});
     return true;
 }
 

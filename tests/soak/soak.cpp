@@ -10,15 +10,19 @@
 #include "main/entry.h"
 #include "main/sim/program_instance.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/login_item_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
-#include "platform/sim/journal.h"
+#include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
+#include "scenario_file.h"
 
 namespace tarvello::soak {
 
 namespace {
+
+using nlohmann::json;
 
 constexpr int kApplicationsAtStart = 4;
 constexpr double kLongestGap = 0.6;
@@ -37,8 +41,11 @@ struct Event {
 
 class Soak {
   public:
-    explicit Soak(std::uint64_t seed)
-        : random_(seed), desktop_(random_), checks_(desktop_, user_) {}
+    Soak(const Options& options, ScenarioFile& scenario)
+        : random_(options.seed),
+          desktop_(random_, [&scenario](const json& event) { scenario.add(event); }),
+          checks_(desktop_, user_, options.extraCheck),
+          scenario_(scenario) {}
 
     Report run(int count);
 
@@ -46,8 +53,10 @@ class Soak {
     std::vector<Event> events();
     const Event& pick(const std::vector<Event>& table);
     const Event& next(const std::vector<Event>& table);
-    bool byUser(const std::function<void(Model&)>& action);
+    bool choose(const std::string& item);
     bool switchFixer(bool from, bool to);
+    bool switchLaunchAtLogin(bool to);
+    bool restartFromHelp();
     bool setPermission(bool granted);
     double gap();
     void quietSpell();
@@ -56,6 +65,7 @@ class Soak {
     Desktop desktop_;
     UserChoices user_;
     Checks checks_;
+    ScenarioFile& scenario_;
 };
 
 std::vector<Event> Soak::events() {
@@ -77,21 +87,15 @@ std::vector<Event> Soak::events() {
         {"late content arrives", 3, [&d] { return d.lateContent(); }},
         {"fixer switched off", 2, [this] { return switchFixer(true, false); }},
         {"fixer switched on", 6, [this] { return switchFixer(false, true); }},
-        {"fixer switched on while on", 0.5, [this] { return switchFixer(true, true); }},
-        {"login item switched", 2,
-         [this] {
-             return byUser([this](Model& model) { model.setLaunchAtLogin(random_.chance(0.5)); });
-         }},
+        {"login item switched", 2, [this] { return switchLaunchAtLogin(random_.chance(0.5)); }},
         {"login item service fails or recovers", 1,
-         [this] {
-             sim::setRegisterFails(random_.chance(0.4));
-             sim::setUnregisterFails(random_.chance(0.4));
-             return true;
+         [this, &d] {
+             const bool failRegister = random_.chance(0.4);
+             return d.loginItemService(failRegister, random_.chance(0.4));
          }},
         {"permission withdrawn", 0.4, [this] { return setPermission(false); }},
         {"permission granted", 3, [this] { return setPermission(true); }},
-        {"restart from help", 0.3,
-         [this] { return byUser([](Model& model) { model.relaunch(false); }); }},
+        {"restart from help", 0.3, [this] { return restartFromHelp(); }},
         {"pause", 3,
          [this] {
              sim::runFor(random_.between(1.5, 4.0));
@@ -119,26 +123,55 @@ const Event& Soak::next(const std::vector<Event>& table) {
     }
 }
 
-bool Soak::byUser(const std::function<void(Model&)>& action) {
-    const std::shared_ptr<Model> model = applicationModel();
-    if (!sim::instanceRunning() || !model) return false;
-    action(*model);
+// The user chooses the menu item, as a scenario's `menu` does; false when it is not there.
+bool Soak::choose(const std::string& item) {
+    return desktop_.apply("menu", item).empty();
+}
+
+// Whether the menu, as last rendered, shows the toggle on. A toggle reads as the menu shows it:
+// a choice made before the menu has caught up with the last one sets what the menu showed.
+std::optional<bool> shownOn(const std::string& title) {
+    if (!sim::applicationInstalled()) return std::nullopt;
+    for (const ui::View& row : sim::menuContent().children) {
+        if (row.kind == ui::ViewKind::toggle && sim::controlTitle(row) == title) return row.isOn;
+    }
+    return std::nullopt;
+}
+
+// The user sets the switch to `to`, seeing it at `from`: "Enabled" toggles.
+bool Soak::switchFixer(bool from, bool to) {
+    if (user_.switchedOn != from || from == to) return false;
+    const auto seen = [from] { return shownOn("Enabled") == from; };
+    if (!desktop_.apply("menu", "Enabled", seen).empty()) return false;
+    user_.switchedOn = to;
     return true;
 }
 
-// The user sets the switch to `to` while it stands at `from`.
-bool Soak::switchFixer(bool from, bool to) {
-    if (user_.switchedOn != from) return false;
-    return byUser([this, to](Model& model) {
-        user_.switchedOn = to;
-        model.setEnabled(to);
-    });
+// "Launch at Login" toggles: it is chosen only when the menu shows it the other way.
+bool Soak::switchLaunchAtLogin(bool to) {
+    const auto seen = [to] { return shownOn("Launch at Login") == !to; };
+    return desktop_.apply("menu", "Launch at Login", seen).empty();
+}
+
+// The help window's "Restart Tarvello" sits in a disclosure entry: the user opens the window
+// and the entry as needed, then clicks it.
+bool Soak::restartFromHelp() {
+    constexpr const char* kEntry = "It doesn't work in apps that were already open";
+    constexpr const char* kRestart = "Restart Tarvello";
+    if (!sim::instanceRunning()) return false;
+    const auto windows = sim::windows();
+    if ((windows.empty() || !windows.front()->visible) && !choose("Help…")) return false;
+    if (!desktop_.apply("click", kRestart).empty()) {
+        if (!desktop_.apply("click", kEntry).empty()) return false;
+        return desktop_.apply("click", kRestart).empty();
+    }
+    return true;
 }
 
 bool Soak::setPermission(bool granted) {
     if (user_.permissionGranted == granted) return false;
     user_.permissionGranted = granted;
-    sim::setTrusted(granted);
+    desktop_.apply("permission", granted);
     return true;
 }
 
@@ -156,12 +189,13 @@ void Soak::quietSpell() {
 }
 
 Report Soak::run(int count) {
-    sim::setAfterTaskHook([this] { checks_.afterTask(); });
-    desktop_.begin();
-    for (int i = 0; i < kApplicationsAtStart; ++i) desktop_.launch();
+    // The checks fold the journal as it is written, so a long soak costs the same at every event.
+    const sim::JournalReader reader(
+        [this](const sim::JournalEntry& entry) { checks_.take(entry); });
     user_.permissionGranted = random_.chance(0.9);
-    sim::setTrusted(user_.permissionGranted);
-    sim::submitDesktop(sim::now(), [] { startProgramInstance(); });
+    desktop_.begin(kApplicationsAtStart, user_.permissionGranted);
+    // As tarvello-sim starts it: at 0, before any event.
+    startProgramInstance();
     sim::runFor(kLongestGap);
     checks_.afterEvent();
 
@@ -177,9 +211,10 @@ Report Soak::run(int count) {
         if ((i + 1) % kEventsBetweenQuietSpells == 0) quietSpell();
     }
     quietSpell();
+    const double until = sim::now();
     endProgramInstance();
     checks_.atEnd();
-    sim::setAfterTaskHook(nullptr);
+    scenario_.finish(until, checks_.violationCount() > 0);
 
     report.events = count;
     report.virtualSeconds = sim::now();
@@ -195,11 +230,8 @@ Report Soak::run(int count) {
 
 Report run(const Options& options) {
     const sim::World world;
-    // The checks read the writes, and forget them after every task; the journal keeps nothing
-    // else, so a long soak costs the same at every event.
-    sim::setJournalFilter(
-        [](const sim::Happening& what) { return std::holds_alternative<sim::Write>(what); });
-    Report report = Soak(options.seed).run(options.events);
+    ScenarioFile scenario(options.scenario);
+    Report report = Soak(options, scenario).run(options.events);
     report.seed = options.seed;
     return report;
 }

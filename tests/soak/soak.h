@@ -7,15 +7,24 @@
 // seed gives the same run.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/sim/journal.h"
 
 namespace tarvello::soak {
 
 struct Options {
     std::uint64_t seed = 1;
     int events = 2000;
+    // Where a run with a violation is written as a scenario that tarvello-sim replays; "" for
+    // nowhere.
+    std::string scenario;
+    // One more invariant on each write, for tests of the soak itself: a violation's words, or
+    // "" for none.
+    std::function<std::string(const sim::JournalEntry&)> extraCheck;
 };
 
 struct Report {

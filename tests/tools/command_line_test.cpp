@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "command_line.h"
-#include "report_file.h"
+#include "command/command_line.h"
+#include "command/report_file.h"
 
 namespace tarvello::simtool {
 namespace {

@@ -17,7 +17,7 @@
 #include <charconv>
 #endif
 
-#include "text_format.h"
+#include "words/numbers.h"
 
 namespace tarvello::simtool {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "command_line.h"
+#include "command/command_line.h"
 
 namespace tarvello::simtool {
 namespace {
@@ -385,6 +385,9 @@ TEST(Explain, AFileThatDescribesNoDesktopExitsWithStatusTwo) {
          "<stdin>: an empty object: expected a capture, a window's element tree or a "
          "scenario\n"},
         {R"({"apps": [{"pid": 5}], "events": [{"at": 1, "terminate": 5}]})",
+         "<stdin>: no application is running at the end of the scenario: nothing to fix\n"},
+        // A bundle object is a scenario's, as the run reads it; a bundle path is a capture's.
+        {R"({"bundle": {"path": "/Applications/Tarvello.app"}})",
          "<stdin>: no application is running at the end of the scenario: nothing to fix\n"},
         {R"({"defaults": {}, "instances": [], "loginItem": {"calls": [], "status": 0}})",
          "<stdin>: this is a report of a run (it has \"instances\"), not a capture, a window's "

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runner.h"
+#include "tell/run_and_tell.h"
 
 namespace tarvello::simtool {
 namespace {

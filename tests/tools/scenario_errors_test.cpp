@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "command_line.h"
-#include "scenario.h"
+#include "command/command_line.h"
+#include "read/scenario.h"
 
 namespace tarvello::simtool {
 namespace {
@@ -119,6 +119,12 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
         {R"({"apps": [{"pid": 431, "notifications": {"AXSheetCreated": 5}}]})",
          "apps[0].notifications.AXSheetCreated: expected a result code: 0 or a negative error "
          "code"},
+        {R"({"apps": [{"pid": 431, "notifications": {"AXSheetCreated": []}}]})",
+         "apps[0].notifications.AXSheetCreated: expected a result code or a list of at least "
+         "one"},
+        {R"({"apps": [{"pid": 431, "notifications": {"AXSheetCreated": [0, "x"]}}]})",
+         "apps[0].notifications.AXSheetCreated[1]: expected a result code: 0 or a negative "
+         "error code"},
         {R"({"apps": [{"pid": 431, "latency": -0.1}]})",
          "apps[0].latency: expected a time in seconds, 0 or more"},
         {R"({"apps": [{"pid": 431, "busyAfterEvent": "0.3"}]})",
@@ -139,7 +145,8 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "events[0].at: expected a time in seconds, 0 or more"},
         {R"({"events": [{"at": 1}]})",
          "events[0]: no action: give one of launch, terminate, activate, open, sheet, close, "
-         "set, permission, menu, click, closeHelp, vanish, unresponsive, grow"},
+         "set, permission, menu, click, closeHelp, vanish, unresponsive, grow, registrations, "
+         "loginItem"},
         {R"({"events": [{"at": 1, "menu": "Enabled", "click": "Help"}]})",
          "events[0]: more than one action: click and menu"},
         {R"({"events": [{"at": 1, "press": "q"}]})", "events[0].press: unknown key"},
@@ -155,6 +162,18 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
                        {"at": 2, "sheet": {"pid": 431, "window": 0, "sheet": )" +
                     kSheet + "}}"),
          "events[1].sheet.window: window 0 of app 431 is closed by events[0].close"},
+        {withEvents(R"({"at": 1, "close": {"pid": 431, "window": 0, "sheet": true}})"),
+         "events[0].close.sheet: window 0 of app 431 shows no sheet"},
+        {withEvents(R"({"at": 1, "sheet": {"pid": 431, "window": 0, "sheet": )" + kSheet +
+                    R"(}}, {"at": 2, "close": {"pid": 431, "window": 0, "sheet": true}},
+                       {"at": 3, "close": {"pid": 431, "window": 0, "sheet": true}})"),
+         "events[2].close.sheet: window 0 of app 431 shows no sheet"},
+        {withEvents(R"({"at": 1, "registrations": {"pid": 431}})"),
+         "events[0].registrations.notifications: missing"},
+        {withEvents(R"({"at": 1, "registrations": {"pid": 432, "notifications": {}}})"),
+         "events[0].registrations.pid: no app 432 is running"},
+        {withEvents(R"({"at": 1, "loginItem": {"failRegister": 1}})"),
+         "events[0].loginItem.failRegister: expected true or false"},
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": -1}})"),
          "events[0].close.window: expected a window number from 0 to 2147483647"},
         {withEvents(R"({"at": 1, "close": {"pid": 431, "window": 2147483648}})"),
@@ -266,6 +285,9 @@ TEST(ScenarioErrors, EachFaultIsNamedByItsJsonPath) {
          "this looks like a capture (it has \"pid\"), not a scenario: run it with --explain"},
         {R"({"windows": [], "unresponsive": true})",
          "this looks like a capture (it has \"windows\"), not a scenario: run it with --explain"},
+        {R"({"unresponsive": true})",
+         "this looks like a capture (it has \"unresponsive\"), not a scenario: run it with "
+         "--explain"},
         {R"({"role": "AXWindow", "children": []})",
          "this looks like an element tree (it has \"role\"), not a scenario: run it with "
          "--explain"},

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "golden_scenarios.h"
-#include "runner.h"
-#include "tour.h"
+#include "read/tour.h"
+#include "tell/run_and_tell.h"
 
 namespace tarvello::simtool {
 namespace {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "line_diff.h"
-#include "runner.h"
-#include "text_format.h"
+#include "tell/line_diff.h"
+#include "tell/run_and_tell.h"
+#include "words/escaping.h"
+#include "words/numbers.h"
+#include "words/wrapping.h"
 
 namespace tarvello::simtool {
 namespace {
@@ -64,6 +66,41 @@ void expectLines(const std::string& text, const std::vector<std::string>& lines)
     for (const std::string& line : lines) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
     }
+}
+
+// The events a soak's run is written with: successive registration results at the start and
+// from an event on, the login item service's answers changing, and a sheet closed alone.
+TEST(Timeline, RegistrationsTheLoginItemServiceAndASheetClosedAloneChangeTheDesktop) {
+    std::ostringstream timeline;
+    const RunResult result = runScenario(nlohmann::json::parse(R"({
+      "permission": true, "defaults": {"helpShown": true},
+      "apps": [{"pid": 431, "name": "TextEdit",
+                "notifications": {"AXWindowCreated": [-25204, 0],
+                                  "AXSheetCreated": [-25204, -25204, 0]},
+                "windows": [{"id": "doc", "role": "AXWindow", "subrole": "AXStandardWindow"}]}],
+      "events": [
+        {"at": 1, "sheet": {"pid": 431, "window": 0, "sheet": {"id": "s", "role": "AXSheet"}}},
+        {"at": 2, "close": {"pid": 431, "window": 0, "sheet": true}},
+        {"at": 3, "registrations": {"pid": 431, "notifications": {"AXWindowCreated": -25207}}},
+        {"at": 4, "loginItem": {"failRegister": true}},
+        {"at": 5, "menu": "Launch at Login"}
+      ], "until": 8})"),
+                                         {}, "test", &timeline);
+    ASSERT_EQ(result.error, "");
+    expectLines(
+        timeline.str(),
+        {"running: TextEdit (431): 1 window, AXSheetCreated gives -25204, -25204, then 0, "
+         "AXWindowCreated gives -25204, then 0\n",
+         "    2.000  TextEdit (431) closes the sheet on window 0\n",
+         "    3.000  from now on, registering with TextEdit (431): AXWindowCreated gives "
+         "-25207\n",
+         "    3.000  Tarvello's registration with TextEdit (431) fails (-25207 notification "
+         "unsupported, -25204 cannot complete): failure 2 in a row\n",
+         "    4.000  the system's login item service from now on: registering fails\n",
+         "    5.000  Tarvello registers its login item: the system refuses\n",
+         "    6.000  Tarvello observes TextEdit (431) for new windows and sheets\n"});
+    EXPECT_EQ(result.report["values"], nlohmann::json::parse(R"({"431": {"doc": null}})"));
+    EXPECT_EQ(result.report["observed"], nlohmann::json::array({431}));
 }
 
 // Why a window goes unfixed when the window is not to blame, error codes by name, and a

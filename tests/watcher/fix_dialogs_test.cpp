@@ -12,6 +12,9 @@
 #include "platform/sim/scheduler.h"
 
 namespace tarvello {
+
+using platform::Pid;
+
 namespace {
 
 using nlohmann::json;
@@ -91,7 +94,7 @@ std::vector<std::string> writtenElements() {
         EXPECT_EQ(write.attribute, "AXValue");
         EXPECT_EQ(write.value, 1.0);
         if (write.result == platform::kAXErrorSuccess) {
-            EXPECT_EQ(sim::value(sim::findElement(kPid, write.element)), 1.0);
+            EXPECT_EQ(sim::numberValue(sim::findElement(kPid, write.element)), 1.0);
         }
         names.push_back(write.element);
     }
@@ -312,7 +315,7 @@ TEST_F(AccessibilityTest, EachCallAsksEachAttributeOnceAndTheValueAfresh) {
 
     // Nothing carries over to the next call: it asks everything again.
     sim::setValue(sim::findElement(kPid, "bar"), 0.0);
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     EXPECT_TRUE(fixDialogs(kPid));
     EXPECT_EQ(askedOf(sim::requests()), asked);
 }
@@ -366,7 +369,6 @@ TEST_F(AccessibilityTest, AGraphWithSharedAndCyclicChildrenIsWalkedOnceAndStillF
     children.push_back(columnBrowser());
     const json graph = {{"id", "sheet"}, {"role", "AXSheet"}, {"children", children}};
     load(kPid, app({window({graph}), "#sheet"}));
-    sim::setJournalFilter(sim::keepEverything);
     EXPECT_TRUE(fixDialogs(kPid));
     EXPECT_EQ(writtenElements(), std::vector<std::string>{"bar"});
     EXPECT_EQ(tracedSteps(platform::FixStep::candidate, ""), 1);
@@ -392,11 +394,11 @@ FixRun runFix(const json& application, const std::string& notified = "",
     sim::World::current().restart();
     EXPECT_TRUE(sim::loadApplication(kPid, application));
     // As the watcher's start does: the timeout of every element the call did not create.
-    platform::setMessagingTimeout(platform::createSystemWide(), kMessagingTimeout);
+    platform::setMessagingTimeout(platform::createSystemWide(), platform::kMessagingTimeout);
     const platform::Element closedElement =
         closed.empty() ? platform::Element() : sim::elementFor(sim::findElement(kPid, closed));
     if (!closed.empty()) sim::closeWindow(sim::nodeOf(closedElement));
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     FixRun run;
     if (notified.empty()) {
         run.fixed = fixDialogs(kPid);
@@ -523,7 +525,6 @@ TEST_F(AccessibilityTest, TheTraceTellsTheNotifiedElementFromTheWindows) {
     json application = app({window({}), sheet(columnBrowser())});
     application["windows"][1]["id"] = "sheet";
     load(kPid, application);
-    sim::setJournalFilter(sim::keepEverything);
     EXPECT_TRUE(fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, "sheet"))));
     std::vector<std::pair<platform::FixStep, std::string>> steps;
     // The steps that find candidates and begin their searches come first in FixStep.

@@ -11,6 +11,7 @@
 
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/activity_control.h"
+#include "platform/sim/applications_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/workspace_control.h"
@@ -61,8 +62,8 @@ long countRequests(const std::string& operation, Pid pid, const std::string& att
 
 std::vector<double> writeTimes(Pid pid) {
     std::vector<double> times;
-    for (const auto& write : sim::writes()) {
-        if (write.pid == pid) times.push_back(write.time);
+    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>()) {
+        if (std::get<sim::Write>(entry.what).pid == pid) times.push_back(entry.time);
     }
     return times;
 }
@@ -77,12 +78,9 @@ class WatcherTest : public ::testing::Test {
   protected:
     sim::World world_;
 
-    void SetUp() override {
-        Watcher::resetShared();
-        handlesBefore = sim::liveHandles().total();
-    }
+    void SetUp() override { handlesBefore = sim::liveHandles().total(); }
     void TearDown() override {
-        Watcher::resetShared();
+        sim::endProcess();
         EXPECT_EQ(sim::liveHandles().total(), handlesBefore);
         EXPECT_EQ(sim::sourcesOnMainRunLoop(), 0);
     }
@@ -98,18 +96,28 @@ class WatcherTest : public ::testing::Test {
         EXPECT_TRUE(loaded) << loaded.error;
         return loaded.element;
     }
-    // The application starts: it answers with the tree, and the workspace announces it.
-    static void launch(const RunningApplication& application, const json& tree = withWindows()) {
-        running(application, tree);
-        sim::launchApplication(application);
+    // The application as it launches: the tree, and what was given for its pid before.
+    sim::DesktopApplication desktopApp(const RunningApplication& application, const json& tree) {
+        sim::DesktopApplication setup = setups_[application.processIdentifier];
+        setup.record = application;
+        setup.accessibility = tree;
+        return setup;
     }
-    static void startWith(const std::vector<RunningApplication>& applications) {
-        for (const auto& application : applications) running(application);
-        sim::setRunningApplications(applications);
+    // The application starts: it answers with the tree, and the workspace announces it.
+    void launch(const RunningApplication& application, const json& tree = withWindows()) {
+        const auto loaded = sim::startApplication(desktopApp(application, tree));
+        EXPECT_TRUE(loaded) << loaded.error;
+    }
+    void startWith(const std::vector<RunningApplication>& applications) {
+        for (const auto& application : applications) {
+            const auto loaded = sim::startApplication(desktopApp(application, withWindows()),
+                                                      sim::Arrival::running);
+            EXPECT_TRUE(loaded) << loaded.error;
+        }
         watcher().start();
     }
     // Preview, observed since start at 0 s, opens a Save sheet at `time`; the sheet.
-    static sim::NodePtr sheetOpensAt(double time) {
+    sim::NodePtr sheetOpensAt(double time) {
         startWith({app(kPreview)});
         sim::runUntil(time);
         const auto sheet = sim::openWindow(kPreview, saveSheet("bar"));
@@ -117,14 +125,16 @@ class WatcherTest : public ::testing::Test {
         return sheet.element;
     }
     static sim::NodePtr bar() { return sim::findElement(kPreview, "bar"); }
-    static void refuseNotifications(Pid pid, std::vector<platform::AXError> first,
-                                    platform::AXError then) {
+    // For an application not launched yet.
+    void refuseNotifications(Pid pid, std::vector<platform::AXError> first,
+                             platform::AXError then) {
         for (const char* name : {"AXWindowCreated", "AXSheetCreated"}) {
-            sim::setNotificationResults(pid, name, first, then);
+            setups_[pid].notifications[name] = {first, then};
         }
     }
 
     long handlesBefore = 0;
+    std::map<Pid, sim::DesktopApplication> setups_;
 };
 
 TEST_F(WatcherTest, CreatingTheWatcherStartsNothing) {
@@ -168,7 +178,7 @@ TEST_F(WatcherTest, AnAppRunningAtStartWithASaveSheetOpenIsFixed) {
     };
     watcher().start();
     sim::runUntil(2.0);
-    EXPECT_EQ(sim::value(bar()), 1.0);
+    EXPECT_EQ(sim::numberValue(bar()), 1.0);
     EXPECT_EQ(writeTimes(kPreview), std::vector<double>{0.05});
     EXPECT_EQ(watcher().fixedCount, 1);
     EXPECT_EQ(changes, 1);
@@ -260,7 +270,7 @@ TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeLookingAtTheWindows) {
     EXPECT_EQ(*firstRead, "copyAttributeValue AXWindows");
 
     sim::runUntil(5.0);
-    sim::clearLogs();
+    sim::clearRequestsAndWrites();
     sim::addSheet(sim::windowsOf(kPreview)[1], saveSheet("bar"), false);
     sim::runUntil(5.06);
     const std::vector<std::string> made = requestsOf(kPreview);
@@ -294,7 +304,7 @@ TEST_F(WatcherTest, SwitchedOffPendingChecksDoNothingButTrackingGoesOn) {
     launch(app(kTextEdit, "TextEdit"));
     sim::runUntil(9.0);
     EXPECT_TRUE(observed(kTextEdit));
-    EXPECT_EQ(sim::value(bar()), 0.0);
+    EXPECT_EQ(sim::numberValue(bar()), 0.0);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
@@ -325,7 +335,7 @@ TEST_F(WatcherTest, OnlyEligibleApplicationsAreAttached) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim::clearLogs();
+        sim::clearRequestsAndWrites();
         sim::addApplication(c.application.processIdentifier);
         watcher().attach(c.application, c.force);
         EXPECT_EQ(observed(c.application.processIdentifier), c.attached);
@@ -442,7 +452,7 @@ TEST_F(WatcherTest, OneOfTheTwoNotificationsIsEnough) {
 
 TEST_F(WatcherTest, AnObserverThatCannotBeCreatedIsRetriedButNeverCounted) {
     sim::setProcessArguments({"/Applications/Tarvello.app/Contents/MacOS/Tarvello", "--debug"});
-    sim::setObserverCreateResult(kPreview, platform::kAXErrorFailure);
+    setups_[kPreview].observerCreate = platform::kAXErrorFailure;
     startWith({app(kPreview)});
     sim::runUntil(7.0);
     EXPECT_EQ(countRequests("observerCreate", kPreview), 3);
@@ -485,7 +495,7 @@ TEST_F(WatcherTest, DebugOutputIsReadFromTheArgumentsOnce) {
     };
     for (const auto& [arguments, expected] : cases) {
         SCOPED_TRACE(arguments.back());
-        Watcher::resetShared();
+        sim::endProcess();
         sim::setProcessArguments(arguments);
         EXPECT_EQ(debugOutput(), expected);
         sim::setProcessArguments({"--debug"});
@@ -518,8 +528,7 @@ TEST_F(WatcherTest, TerminationDetachesAtOnceAndResyncDetachesTheVanished) {
 // hears nothing from it, so the launch replaces it.
 TEST_F(WatcherTest, ALaunchOnThePidOfAVanishedAppObservesTheNewOne) {
     startWith({app(kPreview)});
-    sim::vanishApplication(kPreview);
-    sim::removeApplication(kPreview);
+    sim::stopApplication(kPreview, sim::Departure::vanishes);
     sim::runUntil(1.0);
     launch(app(kPreview, "Script Editor"), withWindows(json::array({documentWindow()})));
     sim::runUntil(1.5);
@@ -545,14 +554,14 @@ TEST_F(WatcherTest, ALaunchToldAfterTheAppWasAttachedKeepsItsObserver) {
                           Case{"regular app, activation first", 0, true},
                           Case{"menu-bar agent, activation first", 1, true}}) {
         SCOPED_TRACE(c.what);
-        Watcher::resetShared();
         world_.restart();
         startWith({});
         sim::runUntil(2.0);
         RunningApplication launched = app(kPreview);
         launched.activationPolicy = c.policy;
-        running(launched);
-        sim::launchApplication(launched, 2.0);
+        sim::DesktopApplication told = desktopApp(launched, withWindows());
+        told.announcedAfter = 2.0;
+        ASSERT_TRUE(sim::startApplication(told));
         if (c.activated) sim::activateRunningApplication(kPreview);
         sim::runUntil(3.5);
         ASSERT_TRUE(observed(kPreview));
@@ -581,7 +590,6 @@ TEST_F(WatcherTest, ALaunchReplacesTheObserverOnlyForAnotherProcess) {
           Case{1.0, std::nullopt, false}, Case{std::nullopt, std::nullopt, false}}) {
         SCOPED_TRACE(::testing::Message()
                      << c.observedDate.value_or(-1) << " then " << c.launchedDate.value_or(-1));
-        Watcher::resetShared();
         world_.restart();
         startWith({});
         RunningApplication observedApp = app(kPreview);
@@ -604,7 +612,7 @@ TEST_F(WatcherTest, UnreadableElementPidSchedulesChecksForPidZero) {
     sim::setPidError(sheetOpensAt(5.0), platform::kAXErrorInvalidUIElement);
     sim::runUntil(8.0);
     EXPECT_EQ(countRequests("copyAttributeValue", 0, "AXWindows"), 5);
-    EXPECT_EQ(sim::value(bar()), 0.0);
+    EXPECT_EQ(sim::numberValue(bar()), 0.0);
     EXPECT_EQ(watcher().fixedCount, 0);
 }
 
@@ -641,7 +649,7 @@ TEST_F(WatcherTest, AnUnresponsiveAppDoesNotKeepTheOthersFromBeingFixed) {
     sim::runUntil(3.0);
     EXPECT_EQ(watcher().failures.at(kPreview), 1);
     EXPECT_TRUE(observed(kTextEdit));
-    EXPECT_EQ(sim::value(sim::findElement(kTextEdit, "bar")), 1.0);
+    EXPECT_EQ(sim::numberValue(sim::findElement(kTextEdit, "bar")), 1.0);
     EXPECT_EQ(watcher().fixedCount, 1);
 }
 
@@ -656,8 +664,8 @@ TEST_F(WatcherTest, AScrollBarGoneBeforeTheWriteIsNotCounted) {
 TEST_F(WatcherTest, NothingRunsForAWatcherThatIsGone) {
     sheetOpensAt(5.0);
     sim::runUntil(5.01);
-    Watcher::resetShared();
-    sim::clearLogs();
+    sim::endProcess();
+    sim::clearRequestsAndWrites();
     EXPECT_EQ(sim::workspaceObserverCount(), 0u);
     launch(app(kTextEdit, "TextEdit"));
     sim::runUntil(20.0);

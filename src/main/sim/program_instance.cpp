@@ -1,44 +1,29 @@
 #include "main/sim/program_instance.h"
 
-#include "help/help_window.h"
 #include "main/entry.h"
 #include "platform/sim/bundle_control.h"
 #include "platform/sim/process_control.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/ui_control.h"
 #include "platform/sim/world.h"
-#include "watcher/watcher.h"
 
 namespace tarvello {
 
 namespace {
-
-struct Followers {
-    std::function<void()> started;
-    std::function<void()> ending;
-};
-
-Followers& followers() {
-    return sim::current<Followers>();
-}
 
 void beginProgram(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{programPath()};
     all.insert(all.end(), arguments.begin(), arguments.end());
     sim::setProcessArguments(all);
     sim::beginInstance(sim::currentInstance() + 1);
-    if (followers().started) followers().started();
     runTarvello();
 }
 
-// As a process ends: its pending work stops first, then its process-wide objects go.
+// As a process ends: its pending work stops first; its process-wide objects go after, as they
+// registered with the platform.
 void endProgram() {
-    if (followers().ending) followers().ending();
     sim::dropInstanceTasks(sim::currentInstance());
     sim::endApplication();
-    HelpWindow::resetShared();
-    Watcher::resetShared();
-    resetApplication();
 }
 
 }  // namespace
@@ -54,10 +39,6 @@ void startProgramInstance(const std::vector<std::string>& arguments) {
 
 void endProgramInstance() {
     sim::killInstance();
-}
-
-void followProgramInstances(std::function<void()> started, std::function<void()> ending) {
-    followers() = {std::move(started), std::move(ending)};
 }
 
 }  // namespace tarvello

@@ -3,7 +3,6 @@
 // Runs program instances on the simulated desktop, one after another in one process, as a
 // relaunch needs: each starts with its own arguments and ends with its process-wide objects.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,5 @@ void startProgramInstance(const std::vector<std::string>& arguments = {});
 
 // Ends the running instance at once, as killing its process does.
 void endProgramInstance();
-
-// Follows the instances: `started` runs as an instance begins, with its arguments in place and
-// before any of its code; `ending` just before one goes, while its objects still exist. Empty
-// functions follow nothing.
-void followProgramInstances(std::function<void()> started, std::function<void()> ending);
 
 }  // namespace tarvello

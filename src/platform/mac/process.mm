@@ -142,4 +142,7 @@ void terminateApplication() {
     [NSApp terminate:nil];
 }
 
+// Nothing is destroyed at exit: destructors would run while AppKit is still tearing down.
+void atProcessEnd(std::function<void()>) {}
+
 }  // namespace tarvello::platform

@@ -1,7 +1,6 @@
 // Element handles and the element requests of the simulated accessibility layer.
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 
 #include "platform/accessibility.h"
@@ -11,18 +10,13 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 using platform::OpaqueElement;
 using Kind = OpaqueElement::Kind;
 
 namespace {
-
-// Busy-waits, because sleeping overshoots sub-millisecond latencies.
-void spendWallTime(double seconds) {
-    if (seconds <= 0.0) return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-    }
-}
 
 // The handle's own timeout, else the system-wide one, else the platform default.
 double timeoutOf(const OpaqueElement& handle) {
@@ -113,7 +107,6 @@ AXError awaitAnswer(const Application& app, const OpaqueElement& handle) {
 
 AXError message(const platform::Element& element, Node** node) {
     AccessibilityState& w = accessibility();
-    spendWallTime(w.latency);
     const OpaqueElement* handle = element.get();
     if (!handle) return platform::kAXErrorIllegalArgument;
     // Once the permission is withdrawn the system refuses every request, until it is back.
@@ -231,13 +224,13 @@ std::size_t elementHash(const Element& element) {
 AXError setAttributeValue(const Element& element, const std::string& attribute, double value) {
     sim::Node* node = nullptr;
     AXError result = sim::message(element, &node);
-    const std::optional<double> previous = node ? sim::numberIn(*node) : std::nullopt;
+    const std::optional<double> previous = node ? sim::numberValue(*node) : std::nullopt;
     if (result == kAXErrorSuccess) result = node->writeError;
     if (result == kAXErrorSuccess) node->attributes[attribute] = value;
     sim::record("setAttributeValue", element, attribute, result);
     const OpaqueElement* handle = element.get();
-    sim::addToJournal(sim::Write{sim::now(), handle ? handle->pid : 0, sim::describe(handle),
-                                 attribute, value, result, previous, sim::currentTaskOrigin()});
+    sim::addToJournal(sim::Write{handle ? handle->pid : 0, sim::describe(handle), attribute, value,
+                                 result, previous});
     return result;
 }
 
@@ -292,14 +285,14 @@ const std::string& nameOf(const NodePtr& node) {
     return node->name;
 }
 
-std::optional<double> numberIn(const Node& node) {
+std::optional<double> numberValue(const Node& node) {
     const Attribute* stored = node.attributes.find("AXValue");
     const double* number = stored ? std::get_if<double>(stored) : nullptr;
     return number ? std::optional<double>(*number) : std::nullopt;
 }
 
-std::optional<double> value(const NodePtr& node) {
-    return numberIn(*node);
+std::optional<double> numberValue(const NodePtr& node) {
+    return numberValue(*node);
 }
 
 void setValue(const NodePtr& node, double value) {

@@ -5,6 +5,9 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 namespace {
 
 Application emptyApplication(Pid pid) {

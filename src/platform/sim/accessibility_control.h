@@ -22,9 +22,6 @@
 
 namespace tarvello::sim {
 
-using platform::AXError;
-using platform::Pid;
-
 // One simulated accessibility element. Its application owns it while it is open; a handle
 // keeps the object alive after that, but every request on it then fails.
 struct Node;
@@ -37,10 +34,10 @@ inline constexpr float kDefaultMessagingTimeout = 6.0f;
 // "no value"), or success with a value of another kind than the attribute holds (a number for
 // an attribute that holds a string, else a string).
 struct Fault {
-    AXError code = platform::kAXErrorSuccess;
+    platform::AXError code = platform::kAXErrorSuccess;
     bool wrongType = false;
 
-    static Fault error(AXError code) { return {code, false}; }
+    static Fault error(platform::AXError code) { return {code, false}; }
     static Fault missing() { return {platform::kAXErrorNoValue, false}; }
     static Fault wrongKind() { return {platform::kAXErrorSuccess, true}; }
 };
@@ -56,8 +53,8 @@ struct LoadResult {
 // Failures injected into one element (or an application element).
 struct InjectedFaults {
     std::map<std::string, Fault> reads;  // attribute → how reading it fails
-    AXError write = platform::kAXErrorSuccess;
-    AXError pid = platform::kAXErrorSuccess;
+    platform::AXError write = platform::kAXErrorSuccess;
+    platform::AXError pid = platform::kAXErrorSuccess;
     bool destroyed = false;
 };
 
@@ -95,18 +92,18 @@ struct ApplicationTree {
 
 // Applications. Loading replaces any application with the same pid; faults name the paths the
 // tree was read from. Each JSON form reads the tree (accessibility_json.h), then loads it.
-void addApplication(Pid pid);
-LoadResult loadApplication(Pid pid, const ApplicationTree& application);
-LoadResult loadApplication(Pid pid, const nlohmann::json& application,
+void addApplication(platform::Pid pid);
+LoadResult loadApplication(platform::Pid pid, const ApplicationTree& application);
+LoadResult loadApplication(platform::Pid pid, const nlohmann::json& application,
                            const std::string& path = "");
 // As loadApplication; errors start with the file name, e.g. "app.json: windows[0].role: ...".
-LoadResult loadApplicationFile(Pid pid, const std::string& file);
+LoadResult loadApplicationFile(platform::Pid pid, const std::string& file);
 // The application quits: every element of it becomes invalid. Its observers hear nothing from
 // a process that gets the pid later.
-void removeApplication(Pid pid);
+void removeApplication(platform::Pid pid);
 // Each request to an unresponsive application costs its timeout in virtual time and fails
 // with kAXErrorCannotComplete.
-void setUnresponsive(Pid pid, bool unresponsive);
+void setUnresponsive(platform::Pid pid, bool unresponsive);
 
 // How the application answers in virtual time, as measured on real Macs: each request to it
 // takes `latency` seconds; after each window or sheet it opens it answers nothing for
@@ -119,7 +116,7 @@ struct Pace {
     double busyAfterEvent = 0.0;
     double refuseUntil = 0.0;
 };
-void setPace(Pid pid, Pace pace);
+void setPace(platform::Pid pid, Pace pace);
 
 // The notifications a new window or sheet is announced by; nullopt: the usual ones.
 using Notifications = std::optional<std::vector<std::string>>;
@@ -127,9 +124,10 @@ using Notifications = std::optional<std::vector<std::string>>;
 // Windows and sheets, each announced to the observers of its application through the main
 // queue, and each starting the application's busy spell. openWindow appends the window to
 // "AXWindows" and delivers "AXWindowCreated".
-LoadResult openWindow(Pid pid, const ElementTree& window,
+LoadResult openWindow(platform::Pid pid, const ElementTree& window,
                       const Notifications& notifications = std::nullopt);
-LoadResult openWindow(Pid pid, const nlohmann::json& window, const std::string& path = "window",
+LoadResult openWindow(platform::Pid pid, const nlohmann::json& window,
+                      const std::string& path = "window",
                       const Notifications& notifications = std::nullopt);
 // Appends the sheet to the window's "AXChildren" and delivers "AXSheetCreated"; with
 // alsoAsWindow the sheet is listed in "AXWindows" as well, announced by "AXWindowCreated" first.
@@ -148,22 +146,22 @@ LoadResult appendChildren(const NodePtr& parent, const nlohmann::json& children,
 void closeWindow(const NodePtr& window);
 
 // Elements.
-NodePtr findElement(Pid pid, const std::string& id);
+NodePtr findElement(platform::Pid pid, const std::string& id);
 // The application's "AXWindows" as they stand, in order; empty for an unknown pid.
-std::vector<NodePtr> windowsOf(Pid pid);
+std::vector<NodePtr> windowsOf(platform::Pid pid);
 // The ids of the application's elements that are still open, sorted.
-std::vector<std::string> elementIds(Pid pid);
+std::vector<std::string> elementIds(platform::Pid pid);
 // The element's id, else its JSON path.
 const std::string& nameOf(const NodePtr& node);
 // "AXValue" when it holds a number.
-std::optional<double> value(const NodePtr& node);
+std::optional<double> numberValue(const NodePtr& node);
 void setValue(const NodePtr& node, double value);
 // Fault{} lets reads of the attribute through again.
 void setFault(const NodePtr& node, const std::string& attribute, Fault fault);
 // Every later write on the element gives this code (0 lets writes through again).
-void setWriteError(const NodePtr& node, AXError code);
+void setWriteError(const NodePtr& node, platform::AXError code);
 // uiElementGetPid on the element gives this code (0 lets it through again).
-void setPidError(const NodePtr& node, AXError code);
+void setPidError(const NodePtr& node, platform::AXError code);
 // Every later request on the element gives kAXErrorInvalidUIElement.
 void destroy(const NodePtr& node);
 // A new handle on the element, owned by the caller; and the element a handle names.
@@ -171,32 +169,29 @@ platform::Element elementFor(const NodePtr& node);
 NodePtr nodeOf(const platform::Element& element);
 
 // Observers. observerCreate for pid gives this code (0 lets it succeed again).
-void setObserverCreateResult(Pid pid, AXError code);
+void setObserverCreateResult(platform::Pid pid, platform::AXError code);
 // observerAddNotification for pid and notification gives the codes of `first`, one per call in
 // order, then `then` on every later call; a notification already on the same observer gives
 // kAXErrorNotificationAlreadyRegistered without using up a code. Unset, every call succeeds.
 // A configured kAXErrorNotificationAlreadyRegistered registers the notification all the same.
-void setNotificationResults(Pid pid, const std::string& notification, std::vector<AXError> first,
-                            AXError then);
+void setNotificationResults(platform::Pid pid, const std::string& notification,
+                            std::vector<platform::AXError> first, platform::AXError then);
 // Live observers of pid that hold the notification and whose source is on the main run loop:
 // the ones a new window or sheet reaches.
-int listeners(Pid pid, const std::string& notification);
+int listeners(platform::Pid pid, const std::string& notification);
 int sourcesOnMainRunLoop();
 
 // Messaging timeouts as set through setMessagingTimeout: the process default, and the last one
 // set on an application element of pid (each element handle keeps its own).
 std::optional<float> systemWideMessagingTimeout();
-std::optional<float> messagingTimeout(Pid pid);
+std::optional<float> messagingTimeout(platform::Pid pid);
 
-// The journal's requests (kept unless a filter drops them) and writes, since the world began or
-// the last clearLogs; the count takes in every request, kept or not.
+// The journal's requests and writes, kept while no reader takes the journal, since the world
+// began or the last clearRequestsAndWrites; the count takes in every request, kept or not.
 std::vector<Request> requests();
 std::size_t requestCount();
 std::vector<Write> writes();
-void clearLogs();
-
-// Real wall time each request to an application takes, for benchmarks.
-void setRequestLatency(double seconds);
+void clearRequestsAndWrites();
 
 // Handles created or retained in this world and not yet released.
 struct LiveHandles {

@@ -8,6 +8,9 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 namespace {
 
 using nlohmann::json;

@@ -9,6 +9,9 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 namespace {
 
 // The sources of observers made for pid, in the order they were added.

@@ -5,6 +5,9 @@
 
 namespace tarvello::sim {
 
+using platform::AXError;
+using platform::Pid;
+
 AccessibilityState& accessibility() {
     return current<AccessibilityState>();
 }
@@ -64,13 +67,9 @@ std::vector<Write> writes() {
     return journalOf<Write>();
 }
 
-void clearLogs() {
+void clearRequestsAndWrites() {
     clearJournal(kindIndex<Request>());
     clearJournal(kindIndex<Write>());
-}
-
-void setRequestLatency(double seconds) {
-    accessibility().latency = seconds;
 }
 
 std::optional<float> systemWideMessagingTimeout() {

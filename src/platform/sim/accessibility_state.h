@@ -46,12 +46,12 @@ class Attributes {
 };
 
 struct Node : std::enable_shared_from_this<Node> {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     bool destroyed = false;
     std::map<std::string, Fault> faults;
     Attributes attributes;
-    AXError writeError = platform::kAXErrorSuccess;
-    AXError pidError = platform::kAXErrorSuccess;
+    platform::AXError writeError = platform::kAXErrorSuccess;
+    platform::AXError pidError = platform::kAXErrorSuccess;
     std::string id;
     std::string name;  // id, else JSON path
     int depth = 0;     // levels below the application element, where it was built
@@ -73,7 +73,7 @@ struct Application {
 };
 
 struct ObserverState {
-    Pid pid = 0;
+    platform::Pid pid = 0;
     std::uint64_t process = 0;  // the process it was made for; it hears no other one
     platform::ObserverCallback callback = nullptr;
     std::map<std::string, void*> notifications;  // notification → context
@@ -81,9 +81,9 @@ struct ObserverState {
 };
 
 struct NotificationResults {
-    std::vector<AXError> first;
+    std::vector<platform::AXError> first;
     std::size_t used = 0;
-    AXError then = platform::kAXErrorSuccess;
+    platform::AXError then = platform::kAXErrorSuccess;
 };
 
 struct AccessibilityState {
@@ -93,16 +93,16 @@ struct AccessibilityState {
     // Tears every application down, which breaks the reference cycles between its elements.
     ~AccessibilityState();
 
-    std::unordered_map<Pid, Application> applications;
-    std::set<Pid> unresponsive;
-    std::map<Pid, float> applicationTimeouts;  // the last one set on an application element
+    std::unordered_map<platform::Pid, Application> applications;
+    std::set<platform::Pid> unresponsive;
+    std::map<platform::Pid, float>
+        applicationTimeouts;  // the last one set on an application element
     std::optional<float> systemWideTimeout;
-    double latency = 0.0;
-    std::map<Pid, AXError> observerCreateResults;
-    std::map<std::pair<Pid, std::string>, NotificationResults> notificationResults;
+    std::map<platform::Pid, platform::AXError> observerCreateResults;
+    std::map<std::pair<platform::Pid, std::string>, NotificationResults> notificationResults;
     // The sources on the main run loop by the pid of their observer, each pid's in the order
     // added: a notification reaches only its own application's observers.
-    std::unordered_map<Pid, std::vector<std::shared_ptr<ObserverState>>> mainRunLoop;
+    std::unordered_map<platform::Pid, std::vector<std::shared_ptr<ObserverState>>> mainRunLoop;
     std::size_t sourcesOnMainRunLoop = 0;
     std::uint64_t processesStarted = 0;
     // Shared with every handle counted in it, which may outlive the world.
@@ -111,8 +111,8 @@ struct AccessibilityState {
 
 AccessibilityState& accessibility();
 
-Application* findApplication(Pid pid);
-void eraseApplication(Pid pid);
+Application* findApplication(platform::Pid pid);
+void eraseApplication(platform::Pid pid);
 // Marks the element invalid and drops its attributes, which breaks reference cycles.
 void tearDown(Node& node);
 void tearDown(Application& app);
@@ -126,12 +126,12 @@ LoadResult loadTree(Application& app, const ElementTree& tree, const Node& paren
 std::string loadApplicationKeys(Application& app, const ApplicationTree& application);
 
 // Queues the notification on the main queue for every observer of pid that listens for it.
-void deliver(Pid pid, const NodePtr& element, const std::string& notification);
+void deliver(platform::Pid pid, const NodePtr& element, const std::string& notification);
 // Delivers each of `notifications`, in order, or the `usual` ones when none are given.
-void announce(Pid pid, const NodePtr& element, const Notifications& notifications,
+void announce(platform::Pid pid, const NodePtr& element, const Notifications& notifications,
               const std::vector<std::string>& usual);
 // A window or sheet appeared: the application answers nothing for its busy spell.
-void startBusySpell(Pid pid);
+void startBusySpell(platform::Pid pid);
 
 // The handle bookkeeping every handle kind shares. A handle keeps the tally it was first
 // counted in, so one released after its world ended still finds it.
@@ -160,7 +160,7 @@ namespace tarvello::platform {
 struct OpaqueElement {
     enum class Kind { systemWide, application, node };
     Kind kind = Kind::node;
-    Pid pid = 0;
+    platform::Pid pid = 0;
     sim::NodePtr node;
     int references = 1;
     // A messaging timeout belongs to the handle, as it does to an AXUIElementRef.
@@ -192,17 +192,17 @@ struct OpaqueRunLoopSource {
 namespace tarvello::sim {
 
 // A new element handle, counted as live.
-platform::Element newElement(platform::OpaqueElement::Kind kind, Pid pid, NodePtr node);
+platform::Element newElement(platform::OpaqueElement::Kind kind, platform::Pid pid, NodePtr node);
 
 // A request that goes to the element's application: the element it reaches, or the error it
 // ends with (after the time an unresponsive application costs).
 // The element stays alive through the handle, which the caller holds.
-AXError message(const platform::Element& element, Node** node);
+platform::AXError message(const platform::Element& element, Node** node);
 // "AXValue" when it holds a number.
-std::optional<double> numberIn(const Node& node);
+std::optional<double> numberValue(const Node& node);
 // Puts the request in the journal.
 void record(const char* operation, const platform::Element& element, const std::string& attribute,
-            AXError result);
+            platform::AXError result);
 // What the request log calls the element a handle names.
 std::string describe(const platform::OpaqueElement* handle);
 

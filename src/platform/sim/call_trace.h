@@ -1,8 +1,7 @@
 #pragma once
 
 // The platform calls the program makes, shared by the simulated facilities, so a test can check
-// the order of steps that span several of them. They go into the journal, which keeps them
-// only under a filter that lets them in (sim::keepEverything).
+// the order of steps that span several of them. They go into the journal with everything else.
 
 #include <string>
 #include <vector>

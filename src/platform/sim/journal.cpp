@@ -1,5 +1,7 @@
 #include "platform/sim/journal.h"
 
+#include <algorithm>
+
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
@@ -10,7 +12,7 @@ namespace {
 struct Journal {
     std::vector<JournalEntry> entries;
     std::array<std::size_t, std::variant_size_v<Happening>> counts{};
-    JournalFilter keep = keptByDefault;
+    std::vector<const std::function<void(const JournalEntry&)>*> readers;
 };
 
 Journal& state() {
@@ -19,29 +21,31 @@ Journal& state() {
 
 }  // namespace
 
-bool keptByDefault(const Happening& what) {
-    return !std::holds_alternative<PlatformCall>(what) &&
-           !std::holds_alternative<FixTraceEntry>(what);
-}
-
-bool keepEverything(const Happening&) {
-    return true;
-}
-
-void setJournalFilter(JournalFilter keep) {
-    state().keep = keep ? std::move(keep) : keptByDefault;
-}
-
 void addToJournal(Happening what) {
     Journal& journal = state();
     ++journal.counts[what.index()];
-    if (!journal.keep(what)) return;
-    journal.entries.push_back(
-        {now(), currentInstance(), currentTaskOrigin(), currentQueueLabel(), std::move(what)});
+    JournalEntry entry{now(), currentInstance(), currentTaskOrigin(), currentQueueLabel(),
+                       std::move(what)};
+    if (journal.readers.empty()) {
+        journal.entries.push_back(std::move(entry));
+        return;
+    }
+    // Readers come and go between entries, never while one is taken.
+    const auto readers = journal.readers;
+    for (const auto* take : readers) (*take)(entry);
 }
 
 const std::vector<JournalEntry>& journal() {
     return state().entries;
+}
+
+JournalReader::JournalReader(std::function<void(const JournalEntry&)> take)
+    : take_(std::move(take)) {
+    state().readers.push_back(&take_);
+}
+
+JournalReader::~JournalReader() {
+    std::erase(state().readers, &take_);
 }
 
 std::size_t journalCount(std::size_t kind) {

@@ -1,9 +1,11 @@
 #pragma once
 
 // The journal: everything that happens on the simulated desktop, one typed entry each, in the
-// order it happens, with its virtual time, its program instance and the task it came from.
-// The timeline reads it with one cursor, the report folds it and tests read it. What it keeps
-// is a filter's choice; every entry is counted all the same.
+// order it happens, with its virtual time, its program instance and the task it came from: the
+// program's requests and calls, what the hosts show, and the run's own milestones (an event of
+// the desktop, an instance started and ended, a task ended). Readers take each entry as it is
+// written, and the timeline and the report are folds over it; without a reader the journal
+// keeps every entry for tests to read. Every entry is counted all the same.
 
 #include <array>
 #include <cstddef>
@@ -29,17 +31,14 @@ struct Request {
     platform::AXError result = platform::kAXErrorSuccess;
 };
 
-// An attempted write of an attribute.
+// An attempted write of an attribute; its entry's origin tells which event's work it was.
 struct Write {
-    double time = 0.0;
     platform::Pid pid = 0;
     std::string element;
     std::string attribute;
     double value = 0.0;
     platform::AXError result = platform::kAXErrorSuccess;
     std::optional<double> previous;  // "AXValue" before the write, when it held a number
-    // sim::currentTaskOrigin() of the writing task: which event's work this write was.
-    std::uint64_t origin = 0;
 };
 
 // The system showed its accessibility permission prompt.
@@ -57,8 +56,7 @@ struct DefaultsWrite {
 };
 
 // A launchProcess call, whether it started or not.
-struct Launch {
-    double time = 0.0;
+struct LaunchProcessCall {
     std::string executable;
     std::vector<std::string> arguments;
 };
@@ -108,9 +106,55 @@ struct UiCall {
     std::string call;
 };
 
+// The run applies the event with this number, as the scenario lists its events.
+struct DesktopEvent {
+    std::size_t index = 0;
+};
+
+// The user's action found nothing to act on: what it was ("menu Enabled") and why.
+struct Unperformed {
+    std::string action;
+    std::string why;
+};
+
+// A program instance starts, with its arguments after the program path, before any of its code.
+struct InstanceStarted {
+    std::vector<std::string> arguments;
+};
+
+// The running instance ends; its objects still exist.
+struct InstanceEnding {};
+
+// A task of the scheduler returned at `end`, later than it began when it took virtual time.
+struct TaskEnded {
+    double end = 0.0;
+};
+
+// No task that the task `origin` submitted waits any more on a queue labelled `queue`.
+struct OriginDone {
+    std::uint64_t origin = 0;
+    std::string queue;
+};
+
+// What the menu-bar extra shows, each time it changes: the menu's rows and the icon's opacity.
+struct MenuShown {
+    std::vector<std::string> rows;
+    double iconOpacity = 1.0;
+};
+
+// One of the program's windows, each time whether it is visible or its text changes; `window`
+// counts the windows made in the world from 1.
+struct WindowShown {
+    int window = 0;
+    bool visible = false;
+    std::string text;
+};
+
 using Happening =
-    std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, Launch, URLOpened,
-                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall, Wait, LaunchAnnounced>;
+    std::variant<Request, Write, Prompt, LoginItemCall, DefaultsWrite, LaunchProcessCall, URLOpened,
+                 FilesRevealed, Output, FixTraceEntry, PlatformCall, UiCall, Wait, LaunchAnnounced,
+                 DesktopEvent, Unperformed, InstanceStarted, InstanceEnding, TaskEnded, OriginDone,
+                 MenuShown, WindowShown>;
 
 struct JournalEntry {
     double time = 0.0;
@@ -120,16 +164,24 @@ struct JournalEntry {
     Happening what;
 };
 
-// Decides what the journal keeps. Unset, it keeps everything but the platform calls and the
-// fix steps, which every long run would pile up and only some tests and --explain read.
-using JournalFilter = std::function<bool(const Happening&)>;
-void setJournalFilter(JournalFilter keep);
-bool keptByDefault(const Happening& what);
-bool keepEverything(const Happening& what);
-
 // Records what happens now.
 void addToJournal(Happening what);
+// The entries written while no reader followed the journal.
 const std::vector<JournalEntry>& journal();
+
+// Follows the journal while it lives: `take` gets each entry as it is written, and meanwhile
+// the journal keeps none, so a long run holds only what its readers fold. It never outlives
+// its world.
+class JournalReader {
+  public:
+    explicit JournalReader(std::function<void(const JournalEntry&)> take);
+    ~JournalReader();
+    JournalReader(const JournalReader&) = delete;
+    JournalReader& operator=(const JournalReader&) = delete;
+
+  private:
+    std::function<void(const JournalEntry&)> take_;
+};
 
 // The index of a kind in Happening.
 template <typename Kind, std::size_t I = 0>
@@ -146,6 +198,16 @@ std::size_t journalCount(std::size_t kind);
 template <typename Kind>
 std::size_t journalCount() {
     return journalCount(kindIndex<Kind>());
+}
+
+// The kept entries that hold a kind, whole, in order.
+template <typename Kind>
+std::vector<JournalEntry> journalEntriesOf() {
+    std::vector<JournalEntry> found;
+    for (const JournalEntry& entry : journal()) {
+        if (std::holds_alternative<Kind>(entry.what)) found.push_back(entry);
+    }
+    return found;
 }
 
 // The kept entries of one kind, in order.
@@ -166,7 +228,7 @@ std::vector<Field> journalFields(Field Kind::*field) {
     return found;
 }
 
-// Forgets the entries of one kind, and their count.
+// Forgets the kept entries of one kind, and their count.
 void clearJournal(std::size_t kind);
 
 }  // namespace tarvello::sim

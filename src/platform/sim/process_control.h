@@ -27,10 +27,11 @@ std::string flushedStandardOutput();
 // and tear it down.
 
 // Every launchProcess call, in order, whether it started or not.
-std::vector<Launch> launches();
+std::vector<LaunchProcessCall> launches();
 void setLaunchFails(bool fails);
 
 // start gets the arguments after the program path; end follows the instance's termination.
+// The journal gets InstanceStarted before start and InstanceEnding before end.
 using InstanceStart = std::function<void(const std::vector<std::string>& arguments)>;
 using InstanceEnd = std::function<void()>;
 void setInstanceHooks(InstanceStart start, InstanceEnd end);
@@ -40,7 +41,12 @@ void setInstanceHooks(InstanceStart start, InstanceEnd end);
 // forward and the arguments are lost.
 void openApplication(const std::string& path, const std::vector<std::string>& arguments);
 bool instanceRunning();
-// Ends the running instance at once, as killing its process does.
+// Ends the running instance at once, as killing its process does, and then what its
+// process-wide objects registered with platform::atProcessEnd.
 void killInstance();
+// Ends what the program registered with platform::atProcessEnd while no instance ran (a test
+// that drives the program's objects itself), as its process's end would; the world's end does
+// it too.
+void endProcess();
 
 }  // namespace tarvello::sim

@@ -21,10 +21,34 @@ struct ProcessLaunch {
     InstanceEnd end;
     bool running = false;
     bool ending = false;
+    bool endsWithWorld = false;  // an instance still running as the world ends is killed then
+    // What the running instance's process-wide objects registered to end with it.
+    std::vector<std::function<void()>> processEnds;
+    // The same, registered while no instance ran: the program a test drives directly.
+    std::vector<std::function<void()>> outsideEnds;
 };
 
 ProcessLaunch& state() {
     return current<ProcessLaunch>();
+}
+
+// The last registered first; an ending may register another, which ends in its turn.
+void runEnds(std::vector<std::function<void()>> ProcessLaunch::*list) {
+    while (!(state().*list).empty()) {
+        const std::function<void()> end = std::move((state().*list).back());
+        (state().*list).pop_back();
+        end();
+    }
+}
+
+// A world that ends while the program runs ends it first, as the machine's shutdown does.
+void endWithWorld() {
+    if (state().endsWithWorld) return;
+    state().endsWithWorld = true;
+    World::current().atEnd([] {
+        killInstance();
+        endProcess();
+    });
 }
 
 // The words of an unquoted shell parameter: split at blanks, empty ones vanish.
@@ -42,8 +66,8 @@ bool isRelaunch(const std::string& executable, const std::vector<std::string>& a
 
 }  // namespace
 
-std::vector<Launch> launches() {
-    return journalOf<Launch>();
+std::vector<LaunchProcessCall> launches() {
+    return journalOf<LaunchProcessCall>();
 }
 void setLaunchFails(bool fails) {
     state().launchFails = fails;
@@ -57,6 +81,8 @@ void setInstanceHooks(InstanceStart start, InstanceEnd end) {
 void openApplication(const std::string& path, const std::vector<std::string>& arguments) {
     if (path != bundlePath() || state().running) return;
     state().running = true;
+    endWithWorld();
+    addToJournal(InstanceStarted{arguments});
     if (state().start) state().start(arguments);
 }
 
@@ -68,7 +94,13 @@ void killInstance() {
     if (!state().running) return;
     state().running = false;
     state().ending = false;
+    addToJournal(InstanceEnding{});
     if (state().end) state().end();
+    runEnds(&ProcessLaunch::processEnds);
+}
+
+void endProcess() {
+    runEnds(&ProcessLaunch::outsideEnds);
 }
 
 }  // namespace tarvello::sim
@@ -77,7 +109,7 @@ namespace tarvello::platform {
 
 bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments) {
     sim::traceCall("launchProcess(" + executablePath + ")");
-    sim::addToJournal(sim::Launch{sim::now(), executablePath, arguments});
+    sim::addToJournal(sim::LaunchProcessCall{executablePath, arguments});
     if (sim::state().launchFails) return false;
     if (sim::isRelaunch(executablePath, arguments)) {
         // The shell sleeps one second, then opens the bundle at $0 with the words of $1.
@@ -87,6 +119,12 @@ bool launchProcess(const std::string& executablePath, const std::vector<std::str
                            });
     }
     return true;
+}
+
+void atProcessEnd(std::function<void()> end) {
+    auto& list = sim::state().running ? sim::state().processEnds : sim::state().outsideEnds;
+    list.push_back(std::move(end));
+    sim::endWithWorld();
 }
 
 // The sim cannot stop code midway, so the instance ends once the task that asked has returned;

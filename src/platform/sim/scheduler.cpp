@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/sim/journal.h"
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
@@ -55,9 +56,9 @@ struct Scheduler {
     std::uint64_t runningTask = 0;  // its sequence + 1, so that 0 means none
     std::uint64_t runningOrigin = 0;
     int liveInstance = 1;
-    double lastEnd = 0.0;
-    std::function<void()> afterTask;
     bool stopped = false;
+    // Pending tasks by the task that submitted them and the label of their queue.
+    std::map<std::pair<std::uint64_t, std::string>, std::size_t> pendingFrom;
     std::vector<std::function<void()>> deferred;
     double clock = 0.0;
 };
@@ -89,6 +90,7 @@ void runDeferred() {
 void pushTask(int queue, PendingTask task) {
     auto& s = scheduler();
     auto& state = s.queues[queue];
+    ++s.pendingFrom[{task.origin, state.label}];
     state.heap.push_back(std::move(task));
     std::push_heap(state.heap.begin(), state.heap.end(), dueLater);
     ++s.pendingCount;
@@ -98,6 +100,15 @@ void pushTask(int queue, PendingTask task) {
 void push(int queue, double due, int instance, std::function<void()> task) {
     auto& s = scheduler();
     pushTask(queue, {due, s.nextSequence++, s.runningTask, instance, std::move(task)});
+}
+
+// A task of the origin leaves its queue, to run or with its instance.
+void leaves(std::uint64_t origin, const std::string& label) {
+    auto& pending = scheduler().pendingFrom;
+    const auto found = pending.find({origin, label});
+    if (--found->second > 0) return;
+    pending.erase(found);
+    addToJournal(OriginDone{origin, label});
 }
 
 // The start of the task that runs next; none when nothing is pending.
@@ -118,20 +129,21 @@ void runNext() {
     refreshHead(head.queue, state);
     const double start = std::max(head.start, now());
     setClock(start);
+    leaves(task.origin, state.label);
     s.runningQueue = head.queue;
     s.runningTask = task.sequence + 1;
     s.runningOrigin = task.origin;
     task.task();
     auto& ran = s.queues[head.queue];
-    ran.busyUntil = now();
-    s.lastEnd = now();
+    const double end = now();
+    ran.busyUntil = end;
     refreshHead(head.queue, ran);
     s.runningQueue = -1;
     s.runningTask = 0;
     s.runningOrigin = 0;
     setClock(start);
     runDeferred();
-    if (s.afterTask) s.afterTask();
+    addToJournal(TaskEnded{end});
 }
 
 void runWhileStartingBy(double time) {
@@ -172,10 +184,6 @@ std::string currentQueueLabel() {
 std::size_t pendingTaskCount() {
     return scheduler().pendingCount;
 }
-void setAfterTaskHook(std::function<void()> hook) {
-    scheduler().afterTask = std::move(hook);
-}
-
 void stopRunning() {
     scheduler().stopped = true;
 }
@@ -184,22 +192,8 @@ bool runningStopped() {
     return scheduler().stopped;
 }
 
-double lastTaskEnd() {
-    return scheduler().lastEnd;
-}
-
 std::uint64_t currentTaskOrigin() {
     return scheduler().runningOrigin;
-}
-
-bool hasPendingTasksFrom(std::uint64_t origin, const std::string& queueLabel) {
-    const auto fromOrigin = [origin](const PendingTask& task) { return task.origin == origin; };
-    return std::any_of(scheduler().queues.begin(), scheduler().queues.end(),
-                       [&](const auto& entry) {
-                           const auto& state = entry.second;
-                           return state.label == queueLabel &&
-                                  std::any_of(state.heap.begin(), state.heap.end(), fromOrigin);
-                       });
 }
 
 int currentInstance() {
@@ -212,8 +206,12 @@ void beginInstance(int instance) {
 void dropInstanceTasks(int instance) {
     auto& s = scheduler();
     for (auto& [queue, state] : s.queues) {
-        s.pendingCount -= std::erase_if(
-            state.heap, [instance](const PendingTask& task) { return task.instance == instance; });
+        std::vector<std::uint64_t> dropped;
+        s.pendingCount -= std::erase_if(state.heap, [&](const PendingTask& task) {
+            if (task.instance == instance) dropped.push_back(task.origin);
+            return task.instance == instance;
+        });
+        for (const std::uint64_t origin : dropped) leaves(origin, state.label);
         std::make_heap(state.heap.begin(), state.heap.end(), dueLater);
         refreshHead(queue, state);
     }

@@ -31,10 +31,6 @@ bool runNextTask();
 std::string currentQueueLabel();
 std::size_t pendingTaskCount();
 
-// The clock when the last task returned: later than its start when it took virtual time.
-double lastTaskEnd();
-// Called after every task, for invariant checks.
-void setAfterTaskHook(std::function<void()> hook);
 // Stops running tasks once the running one has returned: runUntil and the others return with
 // the rest still pending and the clock where it stopped, now and for the rest of the world.
 void stopRunning();
@@ -42,10 +38,10 @@ bool runningStopped();
 
 // The task that submitted the running one, as a number unique in the world; 0 when it
 // was submitted outside any task, or when no task runs. It ties work done later on any queue to
-// the event that queued it.
+// the event that queued it. The journal gets an OriginDone entry as the last task of an origin
+// on a queue label leaves it (it starts, or its instance ends), and a TaskEnded entry after
+// every task, once what the task left to do after it returned has run.
 std::uint64_t currentTaskOrigin();
-// Whether a task of that origin waits on a queue with that label.
-bool hasPendingTasksFrom(std::uint64_t origin, const std::string& queueLabel);
 
 // Every queue, task and timer belongs to a program instance. Ending the instance drops what is
 // still pending for it and invalidates its timers, as the end of a process does.

@@ -19,6 +19,7 @@ namespace {
 struct Scene {
     platform::Application application;
     platform::MenuBarExtra shown;
+    std::optional<sim::MenuShown> recorded;  // what the journal last heard it shows
     ui::Observation observation;
 
     Scene() = default;
@@ -29,6 +30,7 @@ struct Scene {
 struct UiState {
     std::shared_ptr<Scene> scene;
     std::vector<std::weak_ptr<Window::Impl>> windows;
+    int windowsMade = 0;
     int activations = 0;
 };
 
@@ -45,12 +47,29 @@ std::string sizeText(platform::Size size) {
            std::to_string(static_cast<int>(size.height));
 }
 
+// The host records what it shows each time that changes.
 void renderScene(Scene& scene) {
     scene.shown = scene.application.body();
+    sim::MenuShown now{sim::renderMenu(scene.shown.content), scene.shown.label.modifiers.opacity};
+    if (scene.recorded && scene.recorded->rows == now.rows &&
+        scene.recorded->iconOpacity == now.iconOpacity) {
+        return;
+    }
+    scene.recorded = now;
+    sim::addToJournal(std::move(now));
+}
+
+// The same for a window: whether it is visible, and what it shows.
+void recordShown(Window::Impl& window) {
+    std::pair<bool, std::string> now{window.visible, sim::windowText(window)};
+    if (now == window.shown) return;
+    window.shown = now;
+    sim::addToJournal(sim::WindowShown{window.number, now.first, std::move(now.second)});
 }
 
 void renderWindow(Window::Impl& window) {
     sim::renderLive(window, window.root());
+    recordShown(window);
 }
 
 void run(const ui::View& control, std::set<std::string>& openGroups) {
@@ -110,6 +129,7 @@ std::shared_ptr<Window> Window::create(Rect contentRect, unsigned styleMask, int
     impl->styleMask = styleMask;
     impl->backing = backing;
     impl->defer = defer;
+    impl->number = ++state().windowsMade;
     state().windows.push_back(impl);
     record("create " + sizeText(contentRect.size) + " style " + std::to_string(styleMask) +
            " backing " + std::to_string(backing) + (defer ? " defer" : " nodefer"));
@@ -150,6 +170,7 @@ void Window::makeKeyAndOrderFront() {
     ++impl_->orderFrontCount;
     impl_->visible = true;
     impl_->key = true;
+    recordShown(*impl_);
     record("makeKeyAndOrderFront");
 }
 
@@ -245,6 +266,7 @@ bool sim::click(platform::Window::Impl& window, const std::string& title, int sk
     if (!control) return false;
     runCopy(control, window.openGroups);
     dropFocusOffScreen(window);
+    recordShown(window);
     return true;
 }
 
@@ -263,6 +285,7 @@ const ui::View* sim::focusedControl(const platform::Window::Impl& window) {
 void sim::closeOwnWindow(platform::Window::Impl& window) {
     window.visible = false;
     window.key = false;
+    recordShown(window);
     record("close");
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui.h"
@@ -46,6 +47,9 @@ struct Window::Impl {
     ui::Observation observation;
     std::optional<ui::View> content;   // the tree as last rendered
     std::set<std::string> openGroups;  // disclosure groups by title, kept while the window lives
+
+    int number = 0;  // counts the windows made in the world from 1
+    std::optional<std::pair<bool, std::string>> shown;  // visible and text, as last recorded
 
     LiveView live;  // what the renders built and changed, view for view as in `content`
     int nextViewId = 1;

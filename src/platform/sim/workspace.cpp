@@ -92,6 +92,10 @@ void setRunningApplications(std::vector<RunningApplication> applications) {
     }
 }
 
+void listRunningApplication(const RunningApplication& application) {
+    workspace().applications.push_back(dated(application));
+}
+
 RunningApplication launchApplication(const RunningApplication& application, double announcedAfter) {
     RunningApplication launched = application;
     if (!launched.launchDate) launched.launchDate = nextLaunchDate();

@@ -14,6 +14,9 @@ namespace tarvello::sim {
 // a launch date gets one: a repeat that of the first entry of its pid, any other the clock's.
 void setRunningApplications(std::vector<platform::RunningApplication> applications);
 
+// Appends the application without a word, as one that ran before the program started; dated as
+// setRunningApplications dates it.
+void listRunningApplication(const platform::RunningApplication& application);
 // Appends the application, a new process dated now unless it has a date, and posts the launch
 // notification for it, `announcedAfter` seconds later if that is above 0 (provided it still runs
 // then: a real application is announced once it has finished launching). Gives the record as

@@ -24,10 +24,16 @@ World::World() : previous_(currentWorld) {
     startScheduler();
 }
 
-// The states end in the order they were made, the scheduler's pending tasks first: what those
-// tasks hold may still reach the other facilities as it goes. A state that an ending one
+// What the program registered to end goes first, while every facility still stands. The states
+// then end in the order they were made, the scheduler's pending tasks first: what those tasks
+// hold may still reach the other facilities as it goes. A state that an ending one
 // reaches again is made anew and ends in its turn.
 void World::end() {
+    while (!endings_.empty()) {
+        const std::function<void()> ending = std::move(endings_.back());
+        endings_.pop_back();
+        ending();
+    }
     while (!states_.empty()) {
         std::shared_ptr<void> ending = std::move(states_.front().second);
         states_.erase(states_.begin());
@@ -45,6 +51,10 @@ void World::restart() {
     expectCurrent(this, "restarts");
     end();
     startScheduler();
+}
+
+void World::atEnd(std::function<void()> end) {
+    endings_.push_back(std::move(end));
 }
 
 World& World::current() {

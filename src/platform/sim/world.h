@@ -5,6 +5,7 @@
 // login item, bundle, Tarvello's own windows and menus). A run or a test builds one, which
 // makes it current; ending it ends everything in it, so the next one starts from nothing.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ class World {
     // Ends everything in the world and starts it again from nothing, as a new world would; for
     // a table of cases that each need a fresh desktop.
     void restart();
+
+    // Runs `end` as the world ends or restarts, before any facility's state goes, the last
+    // registered first: what the program's process-wide objects hold reaches those states.
+    void atEnd(std::function<void()> end);
 
     // The current world; calling it without one ends the process with a message.
     static World& current();
@@ -53,6 +58,7 @@ class World {
     }
 
     World* previous_;
+    std::vector<std::function<void()>> endings_;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> states_;
 };
 

@@ -7,6 +7,9 @@
 #include "platform/sim/accessibility_json.h"
 
 namespace tarvello::sim {
+
+using platform::Pid;
+using sim::FieldReader;
 namespace {
 
 using nlohmann::json;
@@ -65,7 +68,7 @@ TEST_F(AccessibilityTest, ValuesBuildWithoutJson) {
     ApplicationTree app;
     app.windows.push_back(window);
     ASSERT_TRUE(loadApplication(kPid, app));
-    EXPECT_EQ(value(findElement(kPid, "bar")), 0.25);
+    EXPECT_EQ(numberValue(findElement(kPid, "bar")), 0.25);
     EXPECT_EQ(nameOf(windowsOf(kPid)[0]), "window-path");
 
     EXPECT_EQ(openWindow(kPid, bar).error, R"(bar-path.id: duplicate id "bar")");

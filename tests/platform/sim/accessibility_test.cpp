@@ -8,6 +8,9 @@
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
+
+using platform::AXError;
+using platform::Pid;
 namespace {
 
 using nlohmann::json;
@@ -187,7 +190,7 @@ TEST_F(AccessibilityTest, FaultsCanBeSetAndClearedWhileRunning) {
 
 TEST_F(AccessibilityTest, NaNLoadsAsANumber) {
     load(kPid, json::parse(R"({"windows": [{"id": "e", "value": {"number": "nan"}}]})"));
-    EXPECT_TRUE(std::isnan(*value(findElement(kPid, "e"))));
+    EXPECT_TRUE(std::isnan(*numberValue(findElement(kPid, "e"))));
 }
 
 TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
@@ -196,12 +199,12 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     const Element handle = elementFor(bar);
     setClock(2.5);
     EXPECT_EQ(platform::setAttributeValue(handle, "AXValue", 1.0), platform::kAXErrorSuccess);
-    EXPECT_EQ(value(bar), 1.0);
+    EXPECT_EQ(numberValue(bar), 1.0);
 
     setWriteError(bar, platform::kAXErrorCannotComplete);
     EXPECT_EQ(platform::setAttributeValue(handle, "AXValue", 0.5),
               platform::kAXErrorCannotComplete);
-    EXPECT_EQ(value(bar), 1.0);
+    EXPECT_EQ(numberValue(bar), 1.0);
 
     destroy(bar);
     EXPECT_EQ(platform::setAttributeValue(handle, "AXValue", 0.5),
@@ -215,7 +218,7 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     ASSERT_EQ(writes().size(), 3u);
     const std::vector<Write> written = writes();
     const Write& first = written[0];
-    EXPECT_EQ(first.time, 2.5);
+    EXPECT_EQ(journalEntriesOf<Write>()[0].time, 2.5);
     EXPECT_EQ(first.pid, kPid);
     EXPECT_EQ(first.element, "bar");
     EXPECT_EQ(first.attribute, "AXValue");
@@ -225,29 +228,31 @@ TEST_F(AccessibilityTest, WritesAreLoggedAndCanFail) {
     EXPECT_EQ(writes()[2].result, platform::kAXErrorInvalidUIElement);
 }
 
-// A journal filter decides which requests are kept; every request is still counted, and
-// writes are kept all the same.
-TEST_F(AccessibilityTest, AJournalFilterDropsRequestsWhileCountsAndWritesStay) {
+// While a reader takes the journal, it gets every entry in order and the journal keeps none;
+// every request is still counted.
+TEST_F(AccessibilityTest, AJournalReaderTakesEveryEntryWhileNoneIsKept) {
     load(kPid, kScrollArea);
     const Element bar = elementFor(findElement(kPid, "bar"));
-    setJournalFilter([](const Happening& what) {
-        const auto* request = std::get_if<Request>(&what);
-        return !request || request->attribute == "AXValue";
-    });
-    platform::copyAttributeValue(bar, "AXRole");
+    std::vector<std::string> taken;
+    {
+        const JournalReader reader([&taken](const JournalEntry& entry) {
+            if (const auto* request = std::get_if<Request>(&entry.what)) {
+                taken.push_back(request->operation + " " + request->attribute);
+            } else if (std::holds_alternative<Write>(entry.what)) {
+                taken.push_back("write");
+            }
+        });
+        platform::copyAttributeValue(bar, "AXRole");
+        platform::setAttributeValue(bar, "AXValue", 1.0);
+    }
     platform::copyAttributeValue(bar, "AXValue");
-    platform::setAttributeValue(bar, "AXValue", 1.0);
-    setJournalFilter(nullptr);
-    platform::copyAttributeValue(bar, "AXRole");
-    ASSERT_EQ(requests().size(), 3u);
-    EXPECT_EQ(requests()[0].operation, "copyAttributeValue");
+    EXPECT_EQ(taken, (std::vector<std::string>{"copyAttributeValue AXRole",
+                                               "setAttributeValue AXValue", "write"}));
+    ASSERT_EQ(requests().size(), 1u);
     EXPECT_EQ(requests()[0].attribute, "AXValue");
-    EXPECT_EQ(requests()[1].operation, "setAttributeValue");
-    EXPECT_EQ(requests()[2].attribute, "AXRole");
-    EXPECT_EQ(requestCount(), 4u);
-    ASSERT_EQ(writes().size(), 1u);
-    EXPECT_EQ(writes()[0].element, "bar");
-    clearLogs();
+    EXPECT_EQ(requestCount(), 3u);
+    EXPECT_TRUE(writes().empty());
+    clearRequestsAndWrites();
     EXPECT_EQ(requestCount(), 0u);
 }
 
@@ -266,7 +271,7 @@ TEST_F(AccessibilityTest, WritesRecordTheTaskThatQueuedTheirs) {
     runFor(0.0);
     ASSERT_EQ(writes().size(), 1u);
     EXPECT_NE(origin, 0u);
-    EXPECT_EQ(writes()[0].origin, origin);
+    EXPECT_EQ(journalEntriesOf<Write>()[0].origin, origin);
 }
 
 TEST_F(AccessibilityTest, PidReadsAndTheirFailure) {
@@ -320,7 +325,7 @@ TEST_F(AccessibilityTest, UnresponsiveApplicationCostsTheTimeoutInEffect) {
         EXPECT_EQ(platform::setAttributeValue(bar, "AXValue", 1.0),
                   platform::kAXErrorCannotComplete);
         EXPECT_DOUBLE_EQ(now(), test.applicationCost + test.windowCost);
-        EXPECT_EQ(value(findElement(kPid, "bar")), 0.25);
+        EXPECT_EQ(numberValue(findElement(kPid, "bar")), 0.25);
     }
 }
 

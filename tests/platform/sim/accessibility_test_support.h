@@ -23,7 +23,7 @@ class AccessibilityTest : public ::testing::Test {
     }
 
     // Loads an application that must load; its application element.
-    static NodePtr load(Pid pid, const nlohmann::json& application) {
+    static NodePtr load(platform::Pid pid, const nlohmann::json& application) {
         LoadResult result = loadApplication(pid, application);
         EXPECT_TRUE(result) << result.error;
         return result.element;

@@ -13,6 +13,9 @@
 #include "platform/sim/world.h"
 
 namespace tarvello::sim {
+
+using platform::AXError;
+using platform::Pid;
 namespace {
 
 using nlohmann::json;
@@ -216,7 +219,7 @@ TEST_F(ApplicationBehaviour, AfterAWithdrawalEveryRequestFailsUntilTheGrant) {
         std::holds_alternative<platform::Absent>(platform::copyAttributeValue(bar, "AXValue")));
     EXPECT_EQ(requests().back().result, platform::kAXErrorAPIDisabled);
     EXPECT_EQ(platform::setAttributeValue(bar, "AXValue", 1.0), platform::kAXErrorAPIDisabled);
-    EXPECT_EQ(value(findElement(kPid, "bar")), 0.0);
+    EXPECT_EQ(numberValue(findElement(kPid, "bar")), 0.0);
 
     setTrusted(true);
     EXPECT_EQ(platform::setAttributeValue(bar, "AXValue", 1.0), platform::kAXErrorSuccess);

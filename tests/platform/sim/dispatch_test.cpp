@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dispatch.h"
+#include "platform/sim/journal.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/world.h"
 
@@ -111,6 +112,36 @@ TEST_F(SimDispatch, EveryTaskKnowsWhichTaskQueuedIt) {
         std::vector<std::uint64_t>(origins.begin() + 2, origins.end()),
         (std::vector<std::uint64_t>{first, origins[3], first, origins[3], first, origins[3]}));
     EXPECT_EQ(sim::currentTaskOrigin(), 0u);
+}
+
+// The journal hears when an origin's last task leaves a queue, whether it runs or goes with its
+// instance, and when each task has ended, with the time it returned.
+TEST_F(SimDispatch, TheJournalHearsOfEachOriginDoneAndEachTaskEnded) {
+    SerialQueue queue("q", platform::QualityOfService::userInitiated);
+    std::vector<std::string> heard;
+    std::uint64_t fanning = 0;
+    const sim::JournalReader reader([&](const sim::JournalEntry& entry) {
+        if (const auto* done = std::get_if<sim::OriginDone>(&entry.what)) {
+            heard.push_back("done " + std::string(done->origin == fanning ? "fan " : "other ") +
+                            done->queue);
+        } else if (const auto* ended = std::get_if<sim::TaskEnded>(&entry.what)) {
+            heard.push_back("ended@" + std::to_string(static_cast<int>(ended->end * 1000)));
+        }
+    });
+    sim::beginInstance(1);
+    mainQueueAsync([&] {
+        queue.asyncAfter(0.1, [&] {
+            fanning = sim::currentTaskOrigin();
+            sim::advanceClock(0.25);
+        });
+        queue.asyncAfter(0.2, [] {});
+        queue.asyncAfter(5.0, [] {});
+    });
+    sim::runNextTask();
+    heard.clear();
+    sim::runFor(1.0);
+    sim::dropInstanceTasks(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ended@350", "ended@350", "done fan q"}));
 }
 
 // Tasks of the desktop, which belong to no program instance, tie with the program's work by due

@@ -18,6 +18,8 @@ const std::string kCommand = "sleep 1; /usr/bin/open \"$0\" --args $1";
 // Stands in for the program: records each start and end with the virtual time.
 class SimProcessLaunch : public ::testing::Test {
   protected:
+    // Before the world, which ends an instance still running as it goes.
+    std::vector<std::string> events;
     sim::World world_;
 
     void SetUp() override {
@@ -41,8 +43,6 @@ class SimProcessLaunch : public ::testing::Test {
             platform::terminateApplication();
         });
     }
-
-    std::vector<std::string> events;
 };
 
 TEST_F(SimProcessLaunch, RelaunchStartsTheNextInstanceOneSecondAfterTheOldOneEnds) {
@@ -122,6 +122,35 @@ TEST_F(SimProcessLaunch, TerminateOutsideAnyTaskTakesEffectBeforeTheNextOne) {
     sim::runFor(1.0);
     EXPECT_FALSE(ran);
     EXPECT_EQ(events, (std::vector<std::string>{"start@0", "end@0"}));
+}
+
+TEST_F(SimProcessLaunch, ProcessWideObjectsEndWithTheirInstanceTheLastRegisteredFirst) {
+    sim::openApplication(sim::kDefaultBundlePath, {});
+    platform::atProcessEnd([this] { events.push_back("first object ends"); });
+    platform::atProcessEnd([this] { events.push_back("second object ends"); });
+    sim::killInstance();
+    sim::openApplication(sim::kDefaultBundlePath, {});
+    sim::killInstance();
+    EXPECT_EQ(events, (std::vector<std::string>{"start@0", "end@0", "second object ends",
+                                                "first object ends", "start@0", "end@0"}));
+}
+
+TEST(SimProcessEnd, WhatRegistersOutsideAnInstanceEndsOnRequestOrWithTheWorld) {
+    std::vector<std::string> ended;
+    {
+        const sim::World world;
+        platform::atProcessEnd([&ended] { ended.push_back("asked"); });
+        sim::endProcess();
+        sim::endProcess();
+        platform::atProcessEnd([&ended] { ended.push_back("with the world"); });
+        sim::setInstanceHooks([](const std::vector<std::string>&) {},
+                              [&ended] { ended.push_back("instance killed"); });
+        sim::openApplication(sim::kDefaultBundlePath, {});
+        platform::atProcessEnd([&ended] { ended.push_back("instance's object"); });
+        EXPECT_EQ(ended, std::vector<std::string>{"asked"});
+    }
+    EXPECT_EQ(ended, (std::vector<std::string>{"asked", "instance killed", "instance's object",
+                                               "with the world"}));
 }
 
 }  // namespace

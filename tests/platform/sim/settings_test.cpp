@@ -115,17 +115,21 @@ TEST_F(SimSettings, BundleHasADefaultPlaceAndASettableDictionary) {
     EXPECT_FALSE(platform::mainBundleInfoDictionary().has_value());
 }
 
-TEST_F(SimSettings, TheCallTraceIsKeptOnlyWhileTheJournalIsToldTo) {
-    platform::isProcessTrusted();
-    sim::setJournalFilter(sim::keepEverything);
+TEST_F(SimSettings, TheCallTraceIsKeptWhileNoReaderTakesTheJournal) {
+    std::vector<std::string> taken;
     platform::setBoolForKey(true, "helpShown");
-    platform::loginItemStatus();
+    {
+        const sim::JournalReader reader([&taken](const sim::JournalEntry& entry) {
+            if (const auto* call = std::get_if<sim::PlatformCall>(&entry.what)) {
+                taken.push_back(call->call);
+            }
+        });
+        platform::loginItemStatus();
+    }
     platform::isProcessTrustedWithOptions(true);
-    sim::setJournalFilter(nullptr);
-    platform::isProcessTrusted();
-    EXPECT_EQ(sim::callTrace(),
-              (std::vector<std::string>{"setBoolForKey(true, helpShown)", "loginItemStatus()",
-                                        "isProcessTrustedWithOptions(prompt)"}));
+    EXPECT_EQ(taken, std::vector<std::string>{"loginItemStatus()"});
+    EXPECT_EQ(sim::callTrace(), (std::vector<std::string>{"setBoolForKey(true, helpShown)",
+                                                          "isProcessTrustedWithOptions(prompt)"}));
 }
 
 }  // namespace
