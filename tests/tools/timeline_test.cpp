@@ -224,6 +224,12 @@ TEST(Timeline, WordsAndNumbersReadAsTheyAre) {
          textEditWith(R"({"at": 2, "grow": {"pid": 431, "id": "cols", "children": [
              {"role": "AXGroup", "children": [{"role": "AXImage"}, {"role": "AXTextField"}]}]}})"),
          {"    2.000  content arrives in cols of TextEdit (431): 3 elements, unannounced\n"}},
+        {"an element by its id, at minus zero",
+         textEditWith(R"({"at": -0.0, "grow": {"pid": 431, "id": "cols", "children": [
+             {"id": "pic", "role": "AXImage"}]}},
+             {"at": 2, "grow": {"pid": 431, "id": "letter", "children": ["#pic"]}})"),
+         {"    0.000  content arrives in cols of TextEdit (431): 1 element, unannounced\n",
+          "    2.000  content arrives in letter of TextEdit (431): 1 element, unannounced\n"}},
         {"a window by its id",
          textEditWith(R"({"at": 2, "open": {"pid": 431, "window": "#letter"}})"),
          {"    2.000  TextEdit (431) opens window 1 (element letter)\n"}},
@@ -337,6 +343,7 @@ TEST(TextFormat, NumbersAndCommandsReadBack) {
     EXPECT_EQ(counted(1, "request"), "1 request");
     EXPECT_EQ(counted(2, "request"), "2 requests");
     EXPECT_EQ(milliseconds(12.0504), "12.050");
+    EXPECT_EQ(milliseconds(-0.0004), "0.000");
     EXPECT_EQ(roundedTime(0.1 + 0.2), 0.3);
     EXPECT_EQ(shellLine("/bin/sh", {"-c", "sleep 1; x", "/Applications/My App.app", "", "it's"}),
               "/bin/sh -c 'sleep 1; x' '/Applications/My App.app' '' 'it'\\''s'");

@@ -28,12 +28,14 @@ std::string windowCount(const AppSetup& app) {
     return counted(app.accessibility.windows.size(), "window");
 }
 
-// The elements a tree adds: itself and all below it; a "#id" adds none.
+// The elements a tree adds: itself and all below it. A "#id" among children adds the element it
+// names there; one as the scroll bar only names an element, which counts where it stands.
 std::size_t elementCount(const sim::ElementTree& element) {
-    if (element.reference) return 0;
+    if (element.reference) return 1;
     std::size_t count = 1;
     for (const auto& child : element.children) count += elementCount(child);
-    if (element.horizontalScrollBar) count += elementCount(*element.horizontalScrollBar);
+    const auto& bar = element.horizontalScrollBar;
+    if (bar && !bar->reference) count += elementCount(*bar);
     return count;
 }
 

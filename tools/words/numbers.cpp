@@ -124,9 +124,10 @@ double roundedTime(double seconds) {
     return std::round(seconds * 1000.0) / 1000.0;
 }
 
+// A moment that rounds to zero is 0.000, whatever its sign.
 std::string milliseconds(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", roundedTime(seconds));
+    std::snprintf(text, sizeof text, "%.3f", roundedTime(seconds) + 0.0);
     return text;
 }
 
