@@ -168,6 +168,12 @@ TEST(Timeline, SaysOnceWhatAnEventsChecksFoundWhenTheyWroteNothing) {
                           "sheet": {"id": "save", "role": "AXSheet"}}})"),
          {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: save has no "
           "browser (5 checks)\n"}},
+        {"announced three times",
+         textEditWith(R"({"at": 2, "sheet": {"pid": 431, "window": 0,
+                          "sheet": {"id": "save", "role": "AXSheet"},
+                          "notify": ["AXSheetCreated", "AXSheetCreated", "AXSheetCreated"]}})"),
+         {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 (3 notifications) wrote "
+          "nothing: save has no browser (15 checks)\n    6.000  end of the run"}},
         {"at the edge already",
          textEditWith(sheetAt("1")),
          {"    3.300  Tarvello's checks of TextEdit (431) from 2.050 wrote nothing: bar is at the "

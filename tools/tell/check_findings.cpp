@@ -83,6 +83,7 @@ void CheckFindings::take(const sim::JournalEntry& entry) {
     if (fresh) {
         event.queue = entry.queue;
         event.since = entry.time;
+        ++open_[{*pid, entry.time}];
     }
     if (const auto* step = std::get_if<sim::FixTraceEntry>(&entry.what)) {
         found(event, *step);
@@ -113,6 +114,26 @@ void CheckFindings::found(Event& event, const sim::FixTraceEntry& step) const {
         event.found.emplace_back(text, 1);
     } else {
         ++known->second;
+    }
+}
+
+void CheckFindings::merge(Event& into, const Event& event) {
+    into.wrote = into.wrote || event.wrote;
+    into.metDialog = into.metDialog || event.metDialog;
+    into.notified = into.notified || event.notified;
+    if (event.notified) ++into.notifications;
+    for (const auto& [text, checks] : event.found) {
+        auto known = std::find_if(into.found.begin(), into.found.end(),
+                                  [&text](const auto& finding) { return finding.first == text; });
+        if (known == into.found.end()) {
+            into.found.emplace_back(text, checks);
+        } else {
+            known->second += checks;
+        }
+    }
+    for (const auto code : event.refusals) {
+        auto& codes = into.refusals;
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
     }
 }
 
@@ -150,10 +171,16 @@ std::vector<CheckFindings::Told> CheckFindings::finished() {
     std::sort(ended.begin(), ended.end());
     std::vector<Told> told;
     for (const auto& key : ended) {
-        const Event& event = events_.at(key);
+        const auto at = events_.find(key);
+        const std::pair<Pid, double> moment{key.second, at->second.since};
+        merge(together_[moment], at->second);
+        events_.erase(at);
+        if (--open_[moment] > 0) continue;
+        open_.erase(moment);
+        const auto node = together_.extract(moment);
+        const Event& event = node.mapped();
         const std::string text = event.wrote ? "" : findings(event);
-        if (!text.empty()) told.push_back({key.second, event.since, text});
-        events_.erase(key);
+        if (!text.empty()) told.push_back({moment.first, moment.second, text, event.notifications});
     }
     return told;
 }

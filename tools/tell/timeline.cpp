@@ -365,8 +365,12 @@ void Timeline::attaches() {
 
 void Timeline::checksFound() {
     for (const CheckFindings::Told& told : checks_.finished()) {
+        const std::string notifications =
+            told.notifications > 1
+                ? " (" + counted(static_cast<std::size_t>(told.notifications), "notification") + ")"
+                : "";
         line("Tarvello's checks of " + desktop_.appName(told.pid) + " from " +
-             milliseconds(told.since) + " wrote nothing: " + told.findings);
+             milliseconds(told.since) + notifications + " wrote nothing: " + told.findings);
     }
 }
 
