@@ -217,8 +217,11 @@ void Timeline::arrival(Pid pid, bool alsoAsWindow, const std::string& what) {
         return;
     }
     const char* notification = what == "sheet" ? "AXSheetCreated" : "AXWindowCreated";
-    if (sim::listeners(pid, notification) > 0) return;
-    if (alsoAsWindow && sim::listeners(pid, "AXWindowCreated") > 0) return;
+    if (sim::listeners(pid, notification) > 0 ||
+        (alsoAsWindow && sim::listeners(pid, "AXWindowCreated") > 0)) {
+        due_.try_emplace(pid, sim::now());
+        return;
+    }
     line("  Tarvello is not told of the " + what + ": it does not observe " +
          desktop_.appName(pid));
 }
@@ -231,6 +234,8 @@ void Timeline::instanceStarted(const std::vector<std::string>& arguments) {
 }
 
 void Timeline::instanceEnding() {
+    neverChecked();
+    queueWait_ = {};
     line("Tarvello ends (instance " + std::to_string(instances_) + ")");
     menu_.clear();
     icon_ = -1.0;
@@ -241,6 +246,7 @@ void Timeline::instanceEnding() {
 // The numbers the scenario's named elements hold at the end, a line per application. Names
 // and ids are the file's, shown as written: no markup, and a line breaks between elements only.
 void Timeline::end() {
+    neverChecked();
     line(running_ ? "end of the run; Tarvello is still running" : "end of the run");
     std::vector<std::string> lines;
     for (const auto& [pid, app] : desktop_.apps()) {
@@ -277,11 +283,17 @@ void Timeline::catchUp() {
 void Timeline::tell(const sim::JournalEntry& entry) {
     shown_.take(entry);
     checks_.take(entry);
+    const bool onMain = entry.queue.empty() || entry.queue == "main";
     if (const auto* wait = std::get_if<sim::Wait>(&entry.what)) {
-        if (entry.queue.empty() || entry.queue == "main") waits_[wait->pid] += wait->seconds;
+        if (onMain) {
+            waits_[wait->pid] += wait->seconds;
+        } else {
+            queueWait_ = {wait->pid, entry.time + wait->seconds};
+        }
         return;
     }
     if (const auto* request = std::get_if<sim::Request>(&entry.what)) {
+        if (!onMain) checksBegin(entry.time, request->pid);
         this->request(entry.time, *request);
         return;
     }
@@ -382,6 +394,38 @@ void Timeline::waited() {
              " and did nothing else meanwhile");
     }
     waits_.clear();
+}
+
+// The checks run one at a time on their own queue: a notification's checks wait there behind
+// those of an application that is slow to answer, and the dialog waits with them.
+std::optional<Pid> Timeline::heldBehind(Pid pid, double since) const {
+    if (queueWait_.pid == pid || queueWait_.until <= since) return std::nullopt;
+    return queueWait_.pid;
+}
+
+void Timeline::checksBegin(double time, Pid pid) {
+    const auto due = due_.find(pid);
+    if (due == due_.end()) return;
+    if (const auto behind = heldBehind(pid, due->second)) {
+        line(time, "Tarvello's checks of " + desktop_.appName(pid) + " begin " +
+                       milliseconds(time - due->second) +
+                       " s after its notification, behind those of " + desktop_.appName(*behind));
+    }
+    due_.erase(due);
+}
+
+// Checks still waiting as the instance or the run ends.
+void Timeline::neverChecked() {
+    for (const auto& [pid, since] : due_) {
+        if (const auto behind = heldBehind(pid, since)) {
+            line("Tarvello's checks of " + desktop_.appName(pid) + " have not begun " +
+                 milliseconds(sim::now() - since) +
+                 " s after its notification: they wait behind "
+                 "those of " +
+                 desktop_.appName(*behind));
+        }
+    }
+    due_.clear();
 }
 
 void Timeline::request(double time, const sim::Request& request) {

@@ -59,6 +59,9 @@ class Timeline {
     void attaches();
     void checksFound();
     void waited();
+    std::optional<platform::Pid> heldBehind(platform::Pid pid, double since) const;
+    void checksBegin(double time, platform::Pid pid);
+    void neverChecked();
     void menu();
     void helpWindow();
 
@@ -82,6 +85,13 @@ class Timeline {
         failedWith_;  // the results of the last failed registration
     CheckFindings checks_;
     std::map<platform::Pid, double> waits_;  // the main thread's, since the last line about them
+    // Since when each application's notified checks are due, until the first of them runs.
+    std::map<platform::Pid, double> due_;
+    struct QueueWait {
+        platform::Pid pid = 0;
+        double until = 0.0;
+    };
+    QueueWait queueWait_;  // the checks' queue's last, on that application
     std::vector<std::string> menu_;
     double icon_ = -1.0;
     std::vector<std::string> help_;
