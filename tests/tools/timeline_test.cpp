@@ -217,33 +217,36 @@ TEST(Timeline, SaysHowLongTarvelloWaitedOnAnApplication) {
 // A notification's checks wait on their queue behind the checks of a slow application, and the
 // dialog with them: the line says behind whom and how long, also when they never begin.
 TEST(Timeline, SaysWhomAnApplicationsChecksWaitedBehind) {
-    const auto mailThen = [](const std::string& mail, const std::string& until) {
+    const auto mailThen = [](const std::string& mail, const std::string& at) {
         return R"({"permission": true, "defaults": {"helpShown": true},
           "apps": [{"pid": 431, "name": "TextEdit", "windows": [{"role": "AXWindow"}]},
                    {"pid": 655, "name": "Mail", )" +
                mail + R"(}],
-          "events": [{"at": 1.99, "open": {"pid": 655, "window": {"role": "AXWindow"}}},
+          "events": [{"at": )" +
+               at + R"(, "open": {"pid": 655, "window": {"role": "AXWindow"}}},
                      )" +
                sheetAt("0") + R"(],
-          "until": )" +
-               until + "}";
+          "until": 5})";
     };
     expectCases({
         {"busy after its window",
-         mailThen(R"("busyAfterEvent": 0.4, "windows": [{"role": "AXWindow"}])", "4"),
+         mailThen(R"("busyAfterEvent": 0.4, "windows": [{"role": "AXWindow"}])", "1.99"),
          {"    2.290  Tarvello's checks of TextEdit (431) begin 0.290 s after its notification, "
           "behind those of Mail (655)\n"
           "    2.290  Tarvello scrolls a dialog of TextEdit (431) to the right edge: bar 0 → 1\n"}},
         {"slow with many windows",
          mailThen(R"("latency": 0.2, "windows": [{"role": "AXWindow"}, {"role": "AXWindow"},
                                                  {"role": "AXWindow"}, {"role": "AXWindow"}])",
-                  "5"),
+                  "1.99"),
          {"    5.000  Tarvello's checks of TextEdit (431) have not begun 3.000 s after its "
           "notification: they wait behind those of Mail (655)\n"
           "    5.000  end of the run"}},
     });
-    const std::string alone = timelineOf(textEditWith(sheetAt("0")));
-    EXPECT_EQ(alone.find("behind those of"), std::string::npos) << alone;
+    // Mail's checks held the queue before the sheet, not after.
+    const std::string before =
+        timelineOf(mailThen(R"("busyAfterEvent": 0.4, "windows": [{"role": "AXWindow"}])", "1"));
+    expectLines(before, {"    1.300  Tarvello gets no answer from Mail (655)"});
+    EXPECT_EQ(before.find("behind those of"), std::string::npos) << before;
 }
 
 // Counts agree with their nouns, a subtree counts all its elements, numbers print as what they

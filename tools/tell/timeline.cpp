@@ -406,7 +406,9 @@ std::optional<Pid> Timeline::heldBehind(Pid pid, double since) const {
 void Timeline::checksBegin(double time, Pid pid) {
     const auto due = due_.find(pid);
     if (due == due_.end()) return;
-    if (const auto behind = heldBehind(pid, due->second)) {
+    // Held up, they begin as the wait before them ends; else they were not due before.
+    const auto behind = heldBehind(pid, due->second);
+    if (behind && time <= queueWait_.until + 1e-9) {
         line(time, "Tarvello's checks of " + desktop_.appName(pid) + " begin " +
                        milliseconds(time - due->second) +
                        " s after its notification, behind those of " + desktop_.appName(*behind));
