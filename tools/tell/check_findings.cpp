@@ -122,13 +122,14 @@ void CheckFindings::merge(Event& into, const Event& event) {
     into.metDialog = into.metDialog || event.metDialog;
     into.notified = into.notified || event.notified;
     if (event.notified) ++into.notifications;
-    for (const auto& [text, checks] : event.found) {
-        auto known = std::find_if(into.found.begin(), into.found.end(),
-                                  [&text](const auto& finding) { return finding.first == text; });
+    for (const auto& finding : event.found) {
+        auto known =
+            std::find_if(into.found.begin(), into.found.end(),
+                         [&finding](const auto& held) { return held.first == finding.first; });
         if (known == into.found.end()) {
-            into.found.emplace_back(text, checks);
+            into.found.push_back(finding);
         } else {
-            known->second += checks;
+            known->second += finding.second;
         }
     }
     for (const auto code : event.refusals) {
