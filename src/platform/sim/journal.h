@@ -95,15 +95,52 @@ struct LaunchAnnounced {
     platform::Pid pid = 0;
 };
 
-// A platform call, written as "name(arguments)", so a test can check the order of steps that
-// span several facilities.
+// A platform call, so a test can check the order of steps that span several facilities.
 struct PlatformCall {
-    std::string call;
+    enum class Name {
+        objectForKey,
+        boolForKey,
+        setBoolForKey,
+        loginItemStatus,
+        registerLoginItem,
+        unregisterLoginItem,
+        launchProcess,
+        terminateApplication,
+        isProcessTrusted,
+        isProcessTrustedWithOptions,
+        mainQueueAsync,
+        serialQueue,
+        scheduleRepeatingTimer,
+        invalidateRepeatingTimer,
+        mainBundlePath,
+    };
+    Name name = Name::mainQueueAsync;
+    std::string argument;   // the key, the executable or the queue's label
+    bool flag = false;      // the value set for the key; whether the trust check prompts
+    double interval = 0.0;  // the repeating timer's
 };
 
-// A call on Tarvello's own windows and application: "create 520x640 style 15", "activate", …
+// A call on Tarvello's own windows and application.
 struct UiCall {
-    std::string call;
+    enum class Name {
+        activate,
+        create,
+        setTitle,
+        setReleasedWhenClosed,
+        setContentMinSize,
+        setContentView,
+        center,
+        makeKeyAndOrderFront,
+        orderFrontRegardless,
+        close,
+    };
+    Name name = Name::activate;
+    double width = 0.0;  // the content size made or the least one set
+    double height = 0.0;
+    unsigned styleMask = 0;
+    int backing = 0;
+    bool flag = false;  // deferred creation; released when closed
+    std::string title;
 };
 
 // The run applies the event with this number, as the scenario lists its events.
@@ -232,7 +269,7 @@ std::vector<Kind> journalOf(const JournalMark& since = {}) {
     return found;
 }
 
-// One field of each entry of a kind kept since the mark, in order: journalFields(&Output::text).
+// One field of each entry of a kind kept since the mark, in order: journalFields(&URLOpened::url).
 template <typename Kind, typename Field>
 std::vector<Field> journalFields(Field Kind::*field, const JournalMark& since = {}) {
     std::vector<Field> found;
