@@ -64,7 +64,7 @@ struct EventFigures {
 // The sheet opens on the first window, announced by "AXWindowCreated" and "AXSheetCreated";
 // both series of checks run to their end.
 EventFigures announceSheet(const nlohmann::json& sheet) {
-    sim::clearRequestsAndWrites();
+    const sim::JournalMark opening = sim::journalMark();
     const double shown = sim::now();
     const sim::LoadResult opened = sim::addSheet(sim::windowsOf(kEditor).front(), sheet, true);
     // Until five seconds pass without a request: with slow requests the ten checks queue up,
@@ -77,7 +77,9 @@ EventFigures announceSheet(const nlohmann::json& sheet) {
     // The checks' requests, by the series that queued them.
     std::map<std::uint64_t, std::size_t> requests;
     std::vector<std::uint64_t> order;
-    for (const sim::JournalEntry& entry : sim::journal()) {
+    const std::vector<sim::JournalEntry>& journal = sim::journal();
+    for (std::size_t i = sim::keptSince(opening); i < journal.size(); ++i) {
+        const sim::JournalEntry& entry = journal[i];
         if (!std::holds_alternative<sim::Request>(entry.what) || entry.queue != "Tarvello.ax") {
             continue;
         }
@@ -86,7 +88,7 @@ EventFigures announceSheet(const nlohmann::json& sheet) {
     }
     EventFigures figures;
     for (const std::uint64_t origin : order) figures.requestsPerSeries.push_back(requests[origin]);
-    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>()) {
+    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>(opening)) {
         if (std::get<sim::Write>(entry.what).result == platform::kAXErrorSuccess) {
             figures.toWrite = entry.time - shown;
             break;

@@ -62,12 +62,12 @@ void fixRecordedDialog(benchmark::State& state, const nlohmann::json& applicatio
     fix(kPid);
     const RequestFigures figures = figuresOf(sim::requests());
     const std::size_t requests = sim::requestCount();
+    // A reader that keeps nothing, so that the journal does not grow with the iterations.
+    const sim::JournalReader discard([](const sim::JournalEntry&) {});
     for (auto _ : state) {
-        // A fresh copy, so that every call finds the bars where the file puts them, and an
-        // empty journal, so that it does not grow with the iterations.
+        // A fresh copy, so that every call finds the bars where the file puts them.
         state.PauseTiming();
         load();
-        sim::clearRequestsAndWrites();
         state.ResumeTiming();
         benchmark::DoNotOptimize(fix(kPid));
     }

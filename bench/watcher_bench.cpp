@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,14 +68,19 @@ void eventOnSaveSheet(benchmark::State& state) {
     const sim::NodePtr bar = sim::findElement(kEditor, "save-browser-bar");
     Watcher& watcher = Watcher::shared();
     std::size_t requests = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sim::setValue(bar, 0.0);
-        sim::clearRequestsAndWrites();
-        state.ResumeTiming();
-        watcher.scheduleChecks(kEditor);
-        sim::runFor(1.5);
-        requests = sim::requests().size();
+    {
+        // The journal keeps nothing while a reader takes it, so that it does not grow with the
+        // iterations; the requests are counted all the same.
+        const sim::JournalReader discard([](const sim::JournalEntry&) {});
+        for (auto _ : state) {
+            state.PauseTiming();
+            sim::setValue(bar, 0.0);
+            const sim::JournalMark checked = sim::journalMark();
+            state.ResumeTiming();
+            watcher.scheduleChecks(kEditor);
+            sim::runFor(1.5);
+            requests = sim::requestCount(checked);
+        }
     }
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["fixed"] = benchmark::Counter(static_cast<double>(watcher.fixedCount),
@@ -123,17 +129,20 @@ void fullEventEndToEnd(benchmark::State& state) {
     startProgramInstance();
     sim::runFor(2.0);
     std::size_t requests = 0;
-    for (auto _ : state) {
-        // Building the sheet is the other application's work; its notifications wait queued.
-        state.PauseTiming();
-        sim::clearRequestsAndWrites();
-        const sim::LoadResult opened = sim::addSheet(window, sheet, true);
-        state.ResumeTiming();
-        sim::runFor(1.5);
-        state.PauseTiming();
-        requests = sim::requests().size();
-        sim::closeWindow(opened.element);
-        state.ResumeTiming();
+    {
+        const sim::JournalReader discard([](const sim::JournalEntry&) {});
+        for (auto _ : state) {
+            // Building the sheet is the other application's work; its notifications wait queued.
+            state.PauseTiming();
+            const sim::JournalMark opening = sim::journalMark();
+            const sim::LoadResult opened = sim::addSheet(window, sheet, true);
+            state.ResumeTiming();
+            sim::runFor(1.5);
+            state.PauseTiming();
+            requests = sim::requestCount(opening);
+            sim::closeWindow(opened.element);
+            state.ResumeTiming();
+        }
     }
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["fixed"] = benchmark::Counter(
@@ -149,11 +158,14 @@ void memoryPerObservedApplication(benchmark::State& state) {
     const auto applications = desktopOf(100);
     Watcher& watcher = Watcher::shared();
     watcher.start();
+    // The journal keeps nothing while a reader takes it: the figure is the watcher's and the
+    // system's, not the record's.
+    std::optional<sim::JournalReader> discard;
+    discard.emplace([](const sim::JournalEntry&) {});
     const auto observe = [&watcher](std::vector<platform::RunningApplication> running) {
         sim::setRunningApplications(std::move(running));
         watcher.syncApps();
         sim::runFor(2.0);
-        sim::clearRequestsAndWrites();
     };
     // Once through, so that logs and queues have grown to their working size.
     observe(applications);
@@ -170,6 +182,7 @@ void memoryPerObservedApplication(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["bytes per application"] = perApplication;
+    discard.reset();
     freshDesktop();
 }
 

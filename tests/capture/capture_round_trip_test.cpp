@@ -89,13 +89,13 @@ Replay captureThenFix(const json& application) {
     const sim::LoadResult loaded = sim::loadApplication(kPid, application);
     EXPECT_TRUE(loaded) << loaded.error;
     Replay replay{toJsonText(applicationJson(captureApplication(kPid))), {}, {}};
-    sim::clearRequestsAndWrites();
+    const sim::JournalMark fixed = sim::journalMark();
     fixDialogs(kPid);
-    for (const sim::Request& request : sim::requests()) {
+    for (const sim::Request& request : sim::requests(fixed)) {
         replay.requests.push_back(request.operation + " " + request.attribute + " " +
                                   std::to_string(request.result));
     }
-    for (const sim::Write& write : sim::writes()) {
+    for (const sim::Write& write : sim::writes(fixed)) {
         replay.writes.push_back(std::to_string(write.value) + " " + std::to_string(write.result) +
                                 " " + std::to_string(write.previous.value_or(-1)));
     }

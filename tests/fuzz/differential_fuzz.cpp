@@ -48,8 +48,9 @@ struct Run {
     std::abort();
 }
 
-// The tree's application (given in its JSON form) in the fresh world, set up as the tree says.
-void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
+// The tree's application (given in its JSON form) in the fresh world, set up as the tree says;
+// the mark is where the call under test begins.
+sim::JournalMark setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
     if (!tree.noApplication) {
         const sim::LoadResult loaded = sim::loadApplication(kPid, application);
         if (!loaded) violation("the tree does not load: " + loaded.error, tree);
@@ -64,7 +65,7 @@ void setUp(const fuzz::Tree& tree, const nlohmann::json& application) {
         sim::setTrusted(true);
         sim::setTrusted(false);
     }
-    sim::clearRequestsAndWrites();
+    return sim::journalMark();
 }
 
 using Fix = bool (*)(platform::Pid);
@@ -75,7 +76,7 @@ Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, Fix fix,
           FixStartingWith fixStartingWith, std::optional<std::size_t> notified) {
     // Ending the world tears the application down, which breaks the cycles among its elements.
     const sim::World world;
-    setUp(tree, application);
+    const sim::JournalMark ready = setUp(tree, application);
     platform::Element element;
     // An element no window leads to is not in the application: the fix gets an empty handle.
     const sim::NodePtr node =
@@ -84,8 +85,8 @@ Run runOn(const fuzz::Tree& tree, const nlohmann::json& application, Fix fix,
     const long before = sim::liveHandles().total();
     Run run;
     run.fixed = notified ? fixStartingWith(kPid, element) : fix(kPid);
-    run.requests = sim::requests();
-    run.writes = sim::writes();
+    run.requests = sim::requests(ready);
+    run.writes = sim::writes(ready);
     run.handlesLeft = sim::liveHandles().total() - before;
     return run;
 }

@@ -88,9 +88,9 @@ struct Case {
     std::vector<std::string> written;  // every attempted write, in order
 };
 
-std::vector<std::string> writtenElements() {
+std::vector<std::string> writtenElements(const sim::JournalMark& since = {}) {
     std::vector<std::string> names;
-    for (const sim::Write& write : sim::writes()) {
+    for (const sim::Write& write : sim::writes(since)) {
         EXPECT_EQ(write.attribute, "AXValue");
         EXPECT_EQ(write.value, 1.0);
         if (write.result == platform::kAXErrorSuccess) {
@@ -315,9 +315,9 @@ TEST_F(AccessibilityTest, EachCallAsksEachAttributeOnceAndTheValueAfresh) {
 
     // Nothing carries over to the next call: it asks everything again.
     sim::setValue(sim::findElement(kPid, "bar"), 0.0);
-    sim::clearRequestsAndWrites();
+    const sim::JournalMark again = sim::journalMark();
     EXPECT_TRUE(fixDialogs(kPid));
-    EXPECT_EQ(askedOf(sim::requests()), asked);
+    EXPECT_EQ(askedOf(sim::requests(again)), asked);
 }
 
 TEST_F(AccessibilityTest, TheRecordedDialogsAreAskedEachAttributeOnce) {
@@ -398,7 +398,7 @@ FixRun runFix(const json& application, const std::string& notified = "",
     const platform::Element closedElement =
         closed.empty() ? platform::Element() : sim::elementFor(sim::findElement(kPid, closed));
     if (!closed.empty()) sim::closeWindow(sim::nodeOf(closedElement));
-    sim::clearRequestsAndWrites();
+    const sim::JournalMark called = sim::journalMark();
     FixRun run;
     if (notified.empty()) {
         run.fixed = fixDialogs(kPid);
@@ -407,8 +407,8 @@ FixRun runFix(const json& application, const std::string& notified = "",
     } else {
         run.fixed = fixDialogsStartingWith(kPid, sim::elementFor(sim::findElement(kPid, notified)));
     }
-    run.written = writtenElements();
-    run.requests = sim::requests();
+    run.written = writtenElements(called);
+    run.requests = sim::requests(called);
     return run;
 }
 

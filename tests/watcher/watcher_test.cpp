@@ -52,17 +52,18 @@ json withWindows(const json& windows = json::array()) {
     return {{"windows", windows}};
 }
 
-long countRequests(const std::string& operation, Pid pid, const std::string& attribute = "") {
-    const auto& log = sim::requests();
+long countRequests(const std::string& operation, Pid pid, const std::string& attribute = "",
+                   const sim::JournalMark& since = {}) {
+    const auto& log = sim::requests(since);
     return std::count_if(log.begin(), log.end(), [&](const sim::Request& request) {
         return request.operation == operation && request.pid == pid &&
                (attribute.empty() || request.attribute == attribute);
     });
 }
 
-std::vector<double> writeTimes(Pid pid) {
+std::vector<double> writeTimes(Pid pid, const sim::JournalMark& since = {}) {
     std::vector<double> times;
-    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>()) {
+    for (const sim::JournalEntry& entry : sim::journalEntriesOf<sim::Write>(since)) {
         if (std::get<sim::Write>(entry.what).pid == pid) times.push_back(entry.time);
     }
     return times;
@@ -247,9 +248,9 @@ TEST_F(WatcherTest, TwoNotificationsForOneSheetCountOnceWithoutOnChange) {
 }
 
 // The requests of pid in the order made, as "operation attribute".
-std::vector<std::string> requestsOf(Pid pid) {
+std::vector<std::string> requestsOf(Pid pid, const sim::JournalMark& since = {}) {
     std::vector<std::string> made;
-    for (const sim::Request& request : sim::requests()) {
+    for (const sim::Request& request : sim::requests(since)) {
         if (request.pid == pid) made.push_back(request.operation + " " + request.attribute);
     }
     return made;
@@ -270,10 +271,10 @@ TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeLookingAtTheWindows) {
     EXPECT_EQ(*firstRead, "copyAttributeValue AXWindows");
 
     sim::runUntil(5.0);
-    sim::clearRequestsAndWrites();
+    const sim::JournalMark opened = sim::journalMark();
     sim::addSheet(sim::windowsOf(kPreview)[1], saveSheet("bar"), false);
     sim::runUntil(5.06);
-    const std::vector<std::string> made = requestsOf(kPreview);
+    const std::vector<std::string> made = requestsOf(kPreview, opened);
     // The list of windows is the first read; no window is tested for a dialog before the write.
     const auto read = std::find_if(made.begin(), made.end(), [](const auto& request) {
         return request.starts_with("copyAttributeValue");
@@ -282,7 +283,7 @@ TEST_F(WatcherTest, ANotificationsChecksFixItsSheetBeforeLookingAtTheWindows) {
     EXPECT_EQ(*read, "copyAttributeValue AXWindows");
     const auto write = std::find(made.begin(), made.end(), "setAttributeValue AXValue");
     EXPECT_LT(write, std::find(made.begin(), made.end(), "copyAttributeValue AXIdentifier"));
-    EXPECT_EQ(writeTimes(kPreview), std::vector<double>{5.05});
+    EXPECT_EQ(writeTimes(kPreview, opened), std::vector<double>{5.05});
     // The checks still to come hold the sheet until they have run.
     sim::runUntil(7.0);
 }
@@ -335,11 +336,12 @@ TEST_F(WatcherTest, OnlyEligibleApplicationsAreAttached) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim::clearRequestsAndWrites();
+        const sim::JournalMark attached = sim::journalMark();
         sim::addApplication(c.application.processIdentifier);
         watcher().attach(c.application, c.force);
         EXPECT_EQ(observed(c.application.processIdentifier), c.attached);
-        EXPECT_EQ(countRequests("observerCreate", c.application.processIdentifier), c.attached);
+        EXPECT_EQ(countRequests("observerCreate", c.application.processIdentifier, "", attached),
+                  c.attached);
         watcher().detach(c.application.processIdentifier);
     }
 }
@@ -665,11 +667,11 @@ TEST_F(WatcherTest, NothingRunsForAWatcherThatIsGone) {
     sheetOpensAt(5.0);
     sim::runUntil(5.01);
     sim::endProcess();
-    sim::clearRequestsAndWrites();
+    const sim::JournalMark ended = sim::journalMark();
     EXPECT_EQ(sim::workspaceObserverCount(), 0u);
     launch(app(kTextEdit, "TextEdit"));
     sim::runUntil(20.0);
-    EXPECT_TRUE(sim::requests().empty());
+    EXPECT_TRUE(sim::requests(ended).empty());
     EXPECT_EQ(sim::pendingTaskCount(), 0u);
 }
 

@@ -163,8 +163,6 @@ const char* kindOf(const platform::Value& value) {
 }
 
 ApplicationRun runFix(Pid pid) {
-    sim::clearRequestsAndWrites();
-    sim::clearFixTrace();
     const std::size_t first = sim::journal().size();
     fixDialogs(pid);
     ApplicationRun run;

@@ -186,12 +186,11 @@ int sourcesOnMainRunLoop();
 std::optional<float> systemWideMessagingTimeout();
 std::optional<float> messagingTimeout(platform::Pid pid);
 
-// The journal's requests and writes, kept while no reader takes the journal, since the world
-// began or the last clearRequestsAndWrites; the count takes in every request, kept or not.
-std::vector<Request> requests();
-std::size_t requestCount();
-std::vector<Write> writes();
-void clearRequestsAndWrites();
+// The journal's requests and writes since the mark, kept while no reader takes the journal; the
+// count takes in every request, kept or not.
+std::vector<Request> requests(const JournalMark& since = {});
+std::size_t requestCount(const JournalMark& since = {});
+std::vector<Write> writes(const JournalMark& since = {});
 
 // Handles created or retained in this world and not yet released.
 struct LiveHandles {

@@ -55,21 +55,16 @@ void append(Node& node, const std::string& attribute, const NodePtr& element) {
     std::get<NodeList>(list).push_back(element);
 }
 
-std::vector<Request> requests() {
-    return journalOf<Request>();
+std::vector<Request> requests(const JournalMark& since) {
+    return journalOf<Request>(since);
 }
 
-std::size_t requestCount() {
-    return journalCount<Request>();
+std::size_t requestCount(const JournalMark& since) {
+    return journalCount<Request>(since);
 }
 
-std::vector<Write> writes() {
-    return journalOf<Write>();
-}
-
-void clearRequestsAndWrites() {
-    clearJournal(kindIndex<Request>());
-    clearJournal(kindIndex<Write>());
+std::vector<Write> writes(const JournalMark& since) {
+    return journalOf<Write>(since);
 }
 
 std::optional<float> systemWideMessagingTimeout() {

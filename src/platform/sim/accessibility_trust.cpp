@@ -36,14 +36,13 @@ int promptsShown() {
 namespace tarvello::platform {
 
 bool isProcessTrustedWithOptions(bool prompt) {
-    sim::traceCall(prompt ? "isProcessTrustedWithOptions(prompt)"
-                          : "isProcessTrustedWithOptions()");
+    sim::traceCall(sim::PlatformCall::Name::isProcessTrustedWithOptions, "", prompt);
     if (prompt && !sim::permission().trusted) sim::addToJournal(sim::Prompt{});
     return sim::permission().trusted;
 }
 
 bool isProcessTrusted() {
-    sim::traceCall("isProcessTrusted()");
+    sim::traceCall(sim::PlatformCall::Name::isProcessTrusted);
     return sim::permission().trusted;
 }
 

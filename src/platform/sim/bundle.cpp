@@ -55,7 +55,7 @@ std::optional<InfoDictionary> mainBundleInfoDictionary() {
 }
 
 std::string mainBundlePath() {
-    sim::traceCall("mainBundlePath()");
+    sim::traceCall(sim::PlatformCall::Name::mainBundlePath);
     return sim::bundlePath();
 }
 

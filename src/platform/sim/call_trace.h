@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/journal.h"
+
 namespace tarvello::sim {
 
-// Records one call, written as "name(arguments)".
-void traceCall(const std::string& call);
+// Records one call.
+void traceCall(PlatformCall::Name name, std::string argument = {}, bool flag = false,
+               double interval = 0.0);
+// The call as "name(arguments)": "setBoolForKey(true, helpShown)".
+std::string callText(const PlatformCall& call);
+// The calls kept in the journal, as text.
 std::vector<std::string> callTrace();
 
 }  // namespace tarvello::sim

@@ -74,7 +74,7 @@ std::vector<std::pair<std::string, bool>> defaultsWrites() {
 namespace tarvello::platform {
 
 DefaultsObject objectForKey(const std::string& key) {
-    sim::traceCall("objectForKey(" + key + ")");
+    sim::traceCall(sim::PlatformCall::Name::objectForKey, key);
     const auto stored = sim::storedDefault(key);
     if (!stored) return {};
     if (const bool* flag = std::get_if<bool>(&*stored)) return {DefaultsObjectKind::boolean, *flag};
@@ -82,13 +82,13 @@ DefaultsObject objectForKey(const std::string& key) {
 }
 
 bool boolForKey(const std::string& key) {
-    sim::traceCall("boolForKey(" + key + ")");
+    sim::traceCall(sim::PlatformCall::Name::boolForKey, key);
     const auto stored = sim::storedDefault(key);
     return stored && sim::readsAsTrue(*stored);
 }
 
 void setBoolForKey(bool value, const std::string& key) {
-    sim::traceCall(std::string("setBoolForKey(") + (value ? "true, " : "false, ") + key + ")");
+    sim::traceCall(sim::PlatformCall::Name::setBoolForKey, key, value);
     sim::defaults().stored[key] = value;
     sim::addToJournal(sim::DefaultsWrite{key, value});
 }

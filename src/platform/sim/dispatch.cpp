@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/sim/call_trace.h"
 #include "platform/sim/scheduler.h"
@@ -12,7 +11,7 @@
 namespace tarvello::platform {
 
 void mainQueueAsync(Task task) {
-    sim::traceCall("mainQueueAsync()");
+    sim::traceCall(sim::PlatformCall::Name::mainQueueAsync);
     sim::submit(sim::kMainQueue, sim::now(), std::move(task));
 }
 
@@ -37,7 +36,7 @@ struct SerialQueue::Impl {
 
 SerialQueue::SerialQueue(const std::string& label, QualityOfService)
     : impl_(std::make_shared<Impl>(Impl{sim::makeQueue(label), label})) {
-    sim::traceCall("SerialQueue(" + label + ")");
+    sim::traceCall(sim::PlatformCall::Name::serialQueue, label);
 }
 
 void SerialQueue::asyncAfter(double delay, Task task) const {
@@ -73,9 +72,7 @@ void fire(const std::shared_ptr<RepeatingTimer::Impl>& timer) {
 RepeatingTimer::RepeatingTimer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(double interval, Task handler) {
-    std::ostringstream call;
-    call << "RepeatingTimer::schedule(" << interval << ")";
-    sim::traceCall(call.str());
+    sim::traceCall(sim::PlatformCall::Name::scheduleRepeatingTimer, "", false, interval);
     auto impl =
         std::make_shared<Impl>(Impl{interval, std::move(handler), true, sim::now() + interval});
     sim::submit(sim::kMainQueue, impl->nextFire, [impl] { fire(impl); });
@@ -83,7 +80,7 @@ std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(double interval, Task h
 }
 
 void RepeatingTimer::invalidate() {
-    sim::traceCall("RepeatingTimer::invalidate()");
+    sim::traceCall(sim::PlatformCall::Name::invalidateRepeatingTimer);
     impl_->valid = false;
 }
 bool RepeatingTimer::isValid() const {

@@ -6,12 +6,8 @@
 
 namespace tarvello::sim {
 
-std::vector<FixTraceEntry> fixTrace() {
-    return journalOf<FixTraceEntry>();
-}
-
-void clearFixTrace() {
-    clearJournal(kindIndex<FixTraceEntry>());
+std::vector<FixTraceEntry> fixTrace(const JournalMark& since) {
+    return journalOf<FixTraceEntry>(since);
 }
 
 }  // namespace tarvello::sim

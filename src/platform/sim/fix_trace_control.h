@@ -11,8 +11,7 @@
 
 namespace tarvello::sim {
 
-// The journal's fix steps, which it keeps only under a filter that lets them in.
-std::vector<FixTraceEntry> fixTrace();
-void clearFixTrace();
+// The journal's fix steps since the mark, kept while no reader takes the journal.
+std::vector<FixTraceEntry> fixTrace(const JournalMark& since = {});
 
 }  // namespace tarvello::sim

@@ -48,15 +48,18 @@ JournalReader::~JournalReader() {
     std::erase(state().readers, &take_);
 }
 
-std::size_t journalCount(std::size_t kind) {
-    return state().counts[kind];
+JournalMark journalMark() {
+    const Journal& journal = state();
+    return {journal.entries.size(), journal.counts};
 }
 
-void clearJournal(std::size_t kind) {
-    Journal& journal = state();
-    std::erase_if(journal.entries,
-                  [kind](const JournalEntry& entry) { return entry.what.index() == kind; });
-    journal.counts[kind] = 0;
+std::size_t keptSince(const JournalMark& since) {
+    return std::min(since.kept, state().entries.size());
+}
+
+std::size_t journalCount(std::size_t kind, const JournalMark& since) {
+    const std::size_t count = state().counts[kind];
+    return count - std::min(since.counts[kind], count);
 }
 
 }  // namespace tarvello::sim

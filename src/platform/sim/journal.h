@@ -95,15 +95,52 @@ struct LaunchAnnounced {
     platform::Pid pid = 0;
 };
 
-// A platform call, written as "name(arguments)", so a test can check the order of steps that
-// span several facilities.
+// A platform call, so a test can check the order of steps that span several facilities.
 struct PlatformCall {
-    std::string call;
+    enum class Name {
+        objectForKey,
+        boolForKey,
+        setBoolForKey,
+        loginItemStatus,
+        registerLoginItem,
+        unregisterLoginItem,
+        launchProcess,
+        terminateApplication,
+        isProcessTrusted,
+        isProcessTrustedWithOptions,
+        mainQueueAsync,
+        serialQueue,
+        scheduleRepeatingTimer,
+        invalidateRepeatingTimer,
+        mainBundlePath,
+    };
+    Name name = Name::mainQueueAsync;
+    std::string argument;   // the key, the executable or the queue's label
+    bool flag = false;      // the value set for the key; whether the trust check prompts
+    double interval = 0.0;  // the repeating timer's
 };
 
-// A call on Tarvello's own windows and application: "create 520x640 style 15", "activate", …
+// A call on Tarvello's own windows and application.
 struct UiCall {
-    std::string call;
+    enum class Name {
+        activate,
+        create,
+        setTitle,
+        setReleasedWhenClosed,
+        setContentMinSize,
+        setContentView,
+        center,
+        makeKeyAndOrderFront,
+        orderFrontRegardless,
+        close,
+    };
+    Name name = Name::activate;
+    double width = 0.0;  // the content size made or the least one set
+    double height = 0.0;
+    unsigned styleMask = 0;
+    int backing = 0;
+    bool flag = false;  // deferred creation; released when closed
+    std::string title;
 };
 
 // The run applies the event with this number, as the scenario lists its events.
@@ -169,6 +206,16 @@ void addToJournal(Happening what);
 // The entries written while no reader followed the journal.
 const std::vector<JournalEntry>& journal();
 
+// A place in the journal, so that a reader can take what came after it and leave the record
+// whole. The default place is the world's beginning.
+struct JournalMark {
+    std::size_t kept = 0;  // the entries kept before it
+    std::array<std::size_t, std::variant_size_v<Happening>> counts{};
+};
+JournalMark journalMark();
+// The index of the first entry kept since the mark.
+std::size_t keptSince(const JournalMark& since);
+
 // Follows the journal while it lives: `take` gets each entry as it is written, and meanwhile
 // the journal keeps none, so a long run holds only what its readers fold. It never outlives
 // its world.
@@ -193,42 +240,41 @@ constexpr std::size_t kindIndex() {
     }
 }
 
-// How many of a kind were recorded since the world began, kept or not.
-std::size_t journalCount(std::size_t kind);
+// How many of a kind were recorded since the mark, kept or not.
+std::size_t journalCount(std::size_t kind, const JournalMark& since = {});
 template <typename Kind>
-std::size_t journalCount() {
-    return journalCount(kindIndex<Kind>());
+std::size_t journalCount(const JournalMark& since = {}) {
+    return journalCount(kindIndex<Kind>(), since);
 }
 
-// The kept entries that hold a kind, whole, in order.
+// The entries kept since the mark that hold a kind, whole, in order.
 template <typename Kind>
-std::vector<JournalEntry> journalEntriesOf() {
+std::vector<JournalEntry> journalEntriesOf(const JournalMark& since = {}) {
     std::vector<JournalEntry> found;
-    for (const JournalEntry& entry : journal()) {
-        if (std::holds_alternative<Kind>(entry.what)) found.push_back(entry);
+    const std::vector<JournalEntry>& entries = journal();
+    for (std::size_t i = keptSince(since); i < entries.size(); ++i) {
+        if (std::holds_alternative<Kind>(entries[i].what)) found.push_back(entries[i]);
     }
     return found;
 }
 
-// The kept entries of one kind, in order.
+// The entries of one kind kept since the mark, in order.
 template <typename Kind>
-std::vector<Kind> journalOf() {
+std::vector<Kind> journalOf(const JournalMark& since = {}) {
     std::vector<Kind> found;
-    for (const JournalEntry& entry : journal()) {
-        if (const Kind* what = std::get_if<Kind>(&entry.what)) found.push_back(*what);
+    const std::vector<JournalEntry>& entries = journal();
+    for (std::size_t i = keptSince(since); i < entries.size(); ++i) {
+        if (const Kind* what = std::get_if<Kind>(&entries[i].what)) found.push_back(*what);
     }
     return found;
 }
 
-// One field of each kept entry of a kind, in order: journalFields(&UiCall::call).
+// One field of each entry of a kind kept since the mark, in order: journalFields(&URLOpened::url).
 template <typename Kind, typename Field>
-std::vector<Field> journalFields(Field Kind::*field) {
+std::vector<Field> journalFields(Field Kind::*field, const JournalMark& since = {}) {
     std::vector<Field> found;
-    for (const Kind& what : journalOf<Kind>()) found.push_back(what.*field);
+    for (const Kind& what : journalOf<Kind>(since)) found.push_back(what.*field);
     return found;
 }
-
-// Forgets the kept entries of one kind, and their count.
-void clearJournal(std::size_t kind);
 
 }  // namespace tarvello::sim

@@ -21,15 +21,15 @@ LoginItem& loginItem() {
     return current<LoginItem>();
 }
 
-void record(const std::string& call, bool succeeded = true) {
-    traceCall(call + "()");
+void record(PlatformCall::Name name, const std::string& call, bool succeeded = true) {
+    traceCall(name);
     addToJournal(LoginItemCall{call, succeeded});
 }
 
 // Sets the status when the call succeeds, and records the call with its outcome.
-bool change(const std::string& call, bool fails, int statusOnSuccess) {
+bool change(PlatformCall::Name name, const std::string& call, bool fails, int statusOnSuccess) {
     if (!fails) loginItem().status = statusOnSuccess;
-    record(call, !fails);
+    record(name, call, !fails);
     return !fails;
 }
 
@@ -60,19 +60,21 @@ std::vector<bool> loginItemCallResults() {
 namespace tarvello::platform {
 
 int loginItemStatus() {
-    sim::record("loginItemStatus");
+    sim::record(sim::PlatformCall::Name::loginItemStatus, "loginItemStatus");
     return sim::loginItem().status;
 }
 
 bool registerLoginItem() {
-    return sim::change("registerLoginItem", sim::loginItem().registerFails, kLoginItemEnabled);
+    return sim::change(sim::PlatformCall::Name::registerLoginItem, "registerLoginItem",
+                       sim::loginItem().registerFails, kLoginItemEnabled);
 }
 
 // As on the Mac, unregistering a service that is not registered fails (kSMErrorJobNotFound).
 bool unregisterLoginItem() {
     const bool fails =
         sim::loginItem().unregisterFails || sim::loginItem().status == kLoginItemNotRegistered;
-    return sim::change("unregisterLoginItem", fails, kLoginItemNotRegistered);
+    return sim::change(sim::PlatformCall::Name::unregisterLoginItem, "unregisterLoginItem", fails,
+                       kLoginItemNotRegistered);
 }
 
 }  // namespace tarvello::platform

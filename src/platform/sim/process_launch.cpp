@@ -108,7 +108,7 @@ void endProcess() {
 namespace tarvello::platform {
 
 bool launchProcess(const std::string& executablePath, const std::vector<std::string>& arguments) {
-    sim::traceCall("launchProcess(" + executablePath + ")");
+    sim::traceCall(sim::PlatformCall::Name::launchProcess, executablePath);
     sim::addToJournal(sim::LaunchProcessCall{executablePath, arguments});
     if (sim::state().launchFails) return false;
     if (sim::isRelaunch(executablePath, arguments)) {
@@ -130,7 +130,7 @@ void atProcessEnd(std::function<void()> end) {
 // The sim cannot stop code midway, so the instance ends once the task that asked has returned;
 // whatever that task queued afterwards goes with the instance.
 void terminateApplication() {
-    sim::traceCall("terminateApplication()");
+    sim::traceCall(sim::PlatformCall::Name::terminateApplication);
     if (!sim::state().running || sim::state().ending) return;
     sim::state().ending = true;
     sim::afterCurrentTask([] {

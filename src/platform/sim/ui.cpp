@@ -38,13 +38,14 @@ UiState& state() {
     return sim::current<UiState>();
 }
 
-void record(std::string call) {
-    sim::addToJournal(sim::UiCall{std::move(call)});
+void record(sim::UiCall::Name name, double width = 0.0, double height = 0.0, unsigned styleMask = 0,
+            int backing = 0, bool flag = false, std::string title = {}) {
+    sim::addToJournal(sim::UiCall{name, width, height, styleMask, backing, flag, std::move(title)});
 }
 
-std::string sizeText(platform::Size size) {
-    return std::to_string(static_cast<int>(size.width)) + "x" +
-           std::to_string(static_cast<int>(size.height));
+std::string sizeText(const sim::UiCall& call) {
+    return std::to_string(static_cast<int>(call.width)) + "x" +
+           std::to_string(static_cast<int>(call.height));
 }
 
 // The host records what it shows each time that changes.
@@ -117,7 +118,7 @@ int runApplication(Application application) {
 
 void activateApplication() {
     ++state().activations;
-    record("activate");
+    record(sim::UiCall::Name::activate);
 }
 
 Window::Window(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -131,24 +132,24 @@ std::shared_ptr<Window> Window::create(Rect contentRect, unsigned styleMask, int
     impl->defer = defer;
     impl->number = ++state().windowsMade;
     state().windows.push_back(impl);
-    record("create " + sizeText(contentRect.size) + " style " + std::to_string(styleMask) +
-           " backing " + std::to_string(backing) + (defer ? " defer" : " nodefer"));
+    record(sim::UiCall::Name::create, contentRect.size.width, contentRect.size.height, styleMask,
+           backing, defer);
     return std::make_shared<Window>(impl);
 }
 
 void Window::setTitle(const std::string& title) {
     impl_->title = title;
-    record("setTitle " + title);
+    record(sim::UiCall::Name::setTitle, 0.0, 0.0, 0, 0, false, title);
 }
 
 void Window::setReleasedWhenClosed(bool released) {
     impl_->releasedWhenClosed = released;
-    record(std::string("setReleasedWhenClosed ") + (released ? "yes" : "no"));
+    record(sim::UiCall::Name::setReleasedWhenClosed, 0.0, 0.0, 0, 0, released);
 }
 
 void Window::setContentMinSize(Size size) {
     impl_->contentMinSize = size;
-    record("setContentMinSize " + sizeText(size));
+    record(sim::UiCall::Name::setContentMinSize, size.width, size.height);
 }
 
 void Window::setContentView(std::function<ui::View()> root, ui::Observe observe) {
@@ -158,12 +159,12 @@ void Window::setContentView(std::function<ui::View()> root, ui::Observe observe)
     impl_->observation = renderAfterChanges(observe, [weak] {
         if (auto alive = weak.lock()) renderWindow(*alive);
     });
-    record("setContentView");
+    record(sim::UiCall::Name::setContentView);
 }
 
 void Window::center() {
     ++impl_->centerCount;
-    record("center");
+    record(sim::UiCall::Name::center);
 }
 
 void Window::makeKeyAndOrderFront() {
@@ -171,12 +172,12 @@ void Window::makeKeyAndOrderFront() {
     impl_->visible = true;
     impl_->key = true;
     recordShown(*impl_);
-    record("makeKeyAndOrderFront");
+    record(sim::UiCall::Name::makeKeyAndOrderFront);
 }
 
 void Window::orderFrontRegardless() {
     impl_->visible = true;
-    record("orderFrontRegardless");
+    record(sim::UiCall::Name::orderFrontRegardless);
 }
 
 bool Window::isVisible() const {
@@ -286,15 +287,45 @@ void sim::closeOwnWindow(platform::Window::Impl& window) {
     window.visible = false;
     window.key = false;
     recordShown(window);
-    record("close");
+    record(sim::UiCall::Name::close);
 }
 
 int sim::activationCount() {
     return state().activations;
 }
 
+std::string sim::uiCallText(const UiCall& call) {
+    using Name = UiCall::Name;
+    switch (call.name) {
+        case Name::activate:
+            return "activate";
+        case Name::create:
+            return "create " + sizeText(call) + " style " + std::to_string(call.styleMask) +
+                   " backing " + std::to_string(call.backing) + (call.flag ? " defer" : " nodefer");
+        case Name::setTitle:
+            return "setTitle " + call.title;
+        case Name::setReleasedWhenClosed:
+            return std::string("setReleasedWhenClosed ") + (call.flag ? "yes" : "no");
+        case Name::setContentMinSize:
+            return "setContentMinSize " + sizeText(call);
+        case Name::setContentView:
+            return "setContentView";
+        case Name::center:
+            return "center";
+        case Name::makeKeyAndOrderFront:
+            return "makeKeyAndOrderFront";
+        case Name::orderFrontRegardless:
+            return "orderFrontRegardless";
+        case Name::close:
+            return "close";
+    }
+    return "";
+}
+
 std::vector<std::string> sim::uiCalls() {
-    return journalFields(&UiCall::call);
+    std::vector<std::string> calls;
+    for (const UiCall& call : journalOf<UiCall>()) calls.push_back(uiCallText(call));
+    return calls;
 }
 
 }  // namespace tarvello

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/journal.h"
 #include "platform/ui.h"
 #include "ui/view_diff.h"
 
@@ -113,7 +114,10 @@ const ui::View* focusedControl(const platform::Window::Impl& window);
 void closeOwnWindow(platform::Window::Impl& window);
 
 int activationCount();
-// Every request to the windows and the application, in order ("setTitle Tarvello Help").
+// A request to the windows or the application as text: "create 520x640 style 15 …",
+// "setTitle Tarvello Help".
+std::string uiCallText(const UiCall& call);
+// Every request to the windows and the application, in order, as text.
 std::vector<std::string> uiCalls();
 
 // Translations for localizedString; the default table is empty.

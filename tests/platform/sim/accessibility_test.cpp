@@ -252,8 +252,15 @@ TEST_F(AccessibilityTest, AJournalReaderTakesEveryEntryWhileNoneIsKept) {
     EXPECT_EQ(requests()[0].attribute, "AXValue");
     EXPECT_EQ(requestCount(), 3u);
     EXPECT_TRUE(writes().empty());
-    clearRequestsAndWrites();
-    EXPECT_EQ(requestCount(), 0u);
+    // A mark counts from where it is taken and leaves the record whole.
+    const JournalMark mark = journalMark();
+    EXPECT_EQ(requestCount(mark), 0u);
+    platform::copyAttributeValue(bar, "AXRole");
+    EXPECT_EQ(requestCount(mark), 1u);
+    ASSERT_EQ(requests(mark).size(), 1u);
+    EXPECT_EQ(requests(mark)[0].attribute, "AXRole");
+    EXPECT_EQ(requests().size(), 2u);
+    EXPECT_EQ(requestCount(), 4u);
 }
 
 // A write names the task that queued the writing task, so a check's write leads back to the

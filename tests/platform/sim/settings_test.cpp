@@ -121,7 +121,7 @@ TEST_F(SimSettings, TheCallTraceIsKeptWhileNoReaderTakesTheJournal) {
     {
         const sim::JournalReader reader([&taken](const sim::JournalEntry& entry) {
             if (const auto* call = std::get_if<sim::PlatformCall>(&entry.what)) {
-                taken.push_back(call->call);
+                taken.push_back(sim::callText(*call));
             }
         });
         platform::loginItemStatus();
