@@ -273,6 +273,10 @@ void Timeline::catchUp() {
     std::vector<sim::JournalEntry> entries = std::move(untold_);
     untold_.clear();
     for (const sim::JournalEntry& entry : entries) tell(entry);
+    // The buffer goes back with its capacity: regrown from empty after every task, its large
+    // blocks go back to the system and come again as fresh pages each time.
+    entries.clear();
+    if (untold_.empty()) untold_.swap(entries);
     attaches();
     checksFound();
     waited();
